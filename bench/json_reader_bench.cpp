@@ -3,6 +3,11 @@
 // with a handler that does nothing (the floor any reader on that tokenizer
 // can reach). Prints MB/s (10^6 bytes), the ratios, and the bytes each tree
 // holds per input byte.
+//
+// A fourth row, RapidJsonSaxInterning, is a floor rather than a reader: the
+// same SAX reader with a handler that only interns every member name and
+// string into a fresh tree heap, as any tree of values must, and builds
+// nothing else.
 #include "formats/rapidjson_config.h"
 
 #include <benchmark/benchmark.h>
@@ -16,16 +21,18 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_documents.h"
 #include "bench/summary_runs.h"
+#include "binding/binding_heap.h"
 #include "formats/json_reader.h"
 
 namespace {
 
 const char* const kDocuments[] = {"twitter.json", "citm_catalog.json", "canada.json"};
-const char* const kReaders[] = {"DeserializeJson", "RapidJsonDocument", "RapidJsonSaxNull"};
+const char* const kReaders[] = {"DeserializeJson", "RapidJsonDocument", "RapidJsonSaxNull", "RapidJsonSaxInterning"};
 
 
 zun::BindingResult ParseOurs(const std::string& text) {
@@ -43,6 +50,34 @@ std::unique_ptr<rapidjson::Document> ParseDocument(const std::string& text) {
 
 bool ParseSaxNull(const std::string& text) {
   rapidjson::BaseReaderHandler<> handler;
+  rapidjson::Reader reader;
+  rapidjson::StringStream stream(text.c_str());
+  return !reader.Parse<rapidjson::kParseNoFlags>(stream, handler).IsError();
+}
+
+// Interns every key and string into its heap; builds nothing.
+class InterningHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, InterningHandler> {
+ public:
+  InterningHandler() : heap_(zun::BindingHeap::Create()) {}
+  ~InterningHandler() {
+    heap_->ReleaseTree();
+    zun::BindingHeap::Destroy(heap_);
+  }
+  InterningHandler(const InterningHandler&) = delete;
+  InterningHandler& operator=(const InterningHandler&) = delete;
+
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    benchmark::DoNotOptimize(heap_->Intern(std::string_view(text, length)));
+    return true;
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
+
+ private:
+  zun::BindingHeap* heap_;
+};
+
+bool ParseSaxInterning(const std::string& text) {
+  InterningHandler handler;
   rapidjson::Reader reader;
   rapidjson::StringStream stream(text.c_str());
   return !reader.Parse<rapidjson::kParseNoFlags>(stream, handler).IsError();
@@ -80,6 +115,9 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("RapidJsonSaxNull/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "RapidJsonSaxNull", ParseSaxNull);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("RapidJsonSaxInterning/" + name).c_str(), [name](benchmark::State& state) {
+      Measure(state, name, "RapidJsonSaxInterning", ParseSaxInterning);
+    })->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -98,7 +136,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 };
 
 void PrintSummary() {
-  std::printf("\n%-18s %-18s %9s %12s %12s %14s\n", "document", "reader", "MB/s", "vs Document", "vs SAX null",
+  std::printf("\n%-22s %-22s %9s %12s %12s %14s\n", "document", "reader", "MB/s", "vs Document", "vs SAX null",
               "held/input B");
   for (const char* document : kDocuments) {
     auto& byReader = gFigures[document];
@@ -106,12 +144,20 @@ void PrintSummary() {
     for (const char* reader : kReaders) {
       const Figures& figures = byReader[reader];
       if (figures.seconds == 0) continue;
-      std::printf("%-18s %-18s %9.0f %11.2fx %11.2fx %14.2f\n", document, reader, size / figures.seconds / 1e6,
+      std::printf("%-22s %-22s %9.0f %11.2fx %11.2fx ", document, reader, size / figures.seconds / 1e6,
                   byReader["RapidJsonDocument"].seconds / figures.seconds,
-                  byReader["RapidJsonSaxNull"].seconds / figures.seconds, figures.heldPerInputByte);
+                  byReader["RapidJsonSaxNull"].seconds / figures.seconds);
+      // The SAX floors keep no tree to weigh.
+      if (figures.heldPerInputByte > 0) {
+        std::printf("%14.2f\n", figures.heldPerInputByte);
+      } else {
+        std::printf("%14s\n", "-");
+      }
     }
   }
-  std::printf("(ratios: the anchor's time / this reader's time, higher is faster)\n");
+  std::printf("(ratios: the anchor's time / this reader's time, higher is faster;\n"
+              " RapidJsonSaxInterning only tokenizes and interns the texts: no reader on this tokenizer\n"
+              " whose tree interns them can be faster)\n");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The MessagePack reader against msgpack-c's msgpack::unpack (which builds its
 // own object tree in a zone) on the standard documents, in one run. Prints
 // MB/s (10^6 bytes), the ratio, and the bytes each tree holds per input byte.
+//
+// A third row, TextInterning, is a floor rather than a reader: it only
+// interns every text of the document (member names and strings) into a
+// fresh tree heap, as any tree of values must, and builds nothing else.
 #define MSGPACK_NO_BOOST
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,16 +16,19 @@
 #include <msgpack.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_documents.h"
 #include "bench/summary_runs.h"
+#include "binding/binding_heap.h"
 #include "formats/msgpack_reader.h"
 
 namespace {
 
 const char* const kDocuments[] = {"twitter.msgpack", "citm_catalog.msgpack", "canada.msgpack"};
-const char* const kReaders[] = {"DeserializeMessagePack", "MsgpackUnpack"};
+const char* const kReaders[] = {"DeserializeMessagePack", "MsgpackUnpack", "TextInterning"};
 
 
 zun::BindingResult ParseOurs(const std::string& body) {
@@ -32,6 +39,45 @@ zun::BindingResult ParseOurs(const std::string& body) {
 }
 
 msgpack::object_handle ParseMsgpackC(const std::string& body) { return msgpack::unpack(body.data(), body.size()); }
+
+// Every member name and string of `object`, in document order.
+void CollectTexts(const msgpack::object& object, std::vector<std::string_view>& texts) {
+  switch (object.type) {
+    case msgpack::type::STR:
+      texts.emplace_back(object.via.str.ptr, object.via.str.size);
+      break;
+    case msgpack::type::ARRAY:
+      for (uint32_t i = 0; i < object.via.array.size; ++i) CollectTexts(object.via.array.ptr[i], texts);
+      break;
+    case msgpack::type::MAP:
+      for (uint32_t i = 0; i < object.via.map.size; ++i) {
+        CollectTexts(object.via.map.ptr[i].key, texts);
+        CollectTexts(object.via.map.ptr[i].val, texts);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The texts of a document, pointing into msgpack-c's tree, which is kept.
+const std::vector<std::string_view>& DocumentTexts(const std::string& document) {
+  static std::map<std::string, std::pair<msgpack::object_handle, std::vector<std::string_view>>> texts;
+  auto [at, inserted] = texts.try_emplace(document);
+  if (inserted) {
+    at->second.first = ParseMsgpackC(zun::bench::Document(document));
+    CollectTexts(at->second.first.get(), at->second.second);
+  }
+  return at->second.second;
+}
+
+// Interns the texts into a fresh heap and frees it as a tree's root would.
+void InternTexts(const std::vector<std::string_view>& texts) {
+  zun::BindingHeap* heap = zun::BindingHeap::Create();
+  for (const std::string_view text : texts) benchmark::DoNotOptimize(heap->Intern(text));
+  heap->ReleaseTree();
+  zun::BindingHeap::Destroy(heap);
+}
 
 struct Figures {
   double seconds = 0;
@@ -60,6 +106,12 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("MsgpackUnpack/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "MsgpackUnpack", ParseMsgpackC);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("TextInterning/" + name).c_str(), [name](benchmark::State& state) {
+      const std::vector<std::string_view>& texts = DocumentTexts(name);
+      for (auto _ : state) InternTexts(texts);
+      state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * zun::bench::Document(name).size()));
+      state.counters["texts"] = static_cast<double>(texts.size());
+    })->Unit(benchmark::kMillisecond);
   }
 }
 
@@ -85,11 +137,18 @@ void PrintSummary() {
     for (const char* reader : kReaders) {
       const Figures& figures = byReader[reader];
       if (figures.seconds == 0) continue;
-      std::printf("%-22s %-24s %9.0f %13.2fx %14.2f\n", document, reader, size / figures.seconds / 1e6,
-                  byReader["MsgpackUnpack"].seconds / figures.seconds, figures.heldPerInputByte);
+      std::printf("%-22s %-24s %9.0f %13.2fx ", document, reader, size / figures.seconds / 1e6,
+                  byReader["MsgpackUnpack"].seconds / figures.seconds);
+      // The interning floor keeps no tree to weigh.
+      if (figures.heldPerInputByte > 0) {
+        std::printf("%14.2f\n", figures.heldPerInputByte);
+      } else {
+        std::printf("%14s\n", "-");
+      }
     }
   }
-  std::printf("(ratio: msgpack::unpack's time / this reader's time, higher is faster)\n");
+  std::printf("(ratio: msgpack::unpack's time / this reader's time, higher is faster;\n"
+              " TextInterning only interns the document's texts: no tree that interns them can be faster)\n");
 }
 
 }  // namespace
