@@ -34,6 +34,17 @@ inline const std::string& Document(const std::string& name) {
   return at->second;
 }
 
+// Lets general memory keep what is freed instead of handing it back to the
+// system after each parse. Otherwise a library that allocates large chunks
+// (msgpack-c's zone) faults in fresh pages on every iteration or not, by the
+// order in which the benchmarks happened to run; with this every library
+// runs on warm memory, as in a long-lived process.
+inline void KeepFreedMemory() {
+  constexpr int kLargestThreshold = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargestThreshold);
+  mallopt(M_TRIM_THRESHOLD, kLargestThreshold * 2);
+}
+
 // Bytes the process holds: the malloc arena in use plus the value heaps'
 // page reservations, which come straight from the system.
 inline size_t HeldBytes() {

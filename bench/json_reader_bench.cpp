@@ -108,16 +108,16 @@ void RegisterAll() {
     const std::string name = document;
     benchmark::RegisterBenchmark(("DeserializeJson/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "DeserializeJson", ParseOurs);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("RapidJsonDocument/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "RapidJsonDocument", ParseDocument);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("RapidJsonSaxNull/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "RapidJsonSaxNull", ParseSaxNull);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("RapidJsonSaxInterning/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "RapidJsonSaxInterning", ParseSaxInterning);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
 }
 
@@ -163,6 +163,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zun::bench::KeepFreedMemory();
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;

@@ -102,16 +102,16 @@ void RegisterAll() {
     const std::string name = document;
     benchmark::RegisterBenchmark(("DeserializeMessagePack/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "DeserializeMessagePack", ParseOurs);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("MsgpackUnpack/" + name).c_str(), [name](benchmark::State& state) {
       Measure(state, name, "MsgpackUnpack", ParseMsgpackC);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("TextInterning/" + name).c_str(), [name](benchmark::State& state) {
       const std::vector<std::string_view>& texts = DocumentTexts(name);
       for (auto _ : state) InternTexts(texts);
       state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * zun::bench::Document(name).size()));
       state.counters["texts"] = static_cast<double>(texts.size());
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
 }
 
@@ -154,6 +154,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zun::bench::KeepFreedMemory();
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;

@@ -241,13 +241,13 @@ void RegisterAll() {
     const std::string name = document;
     benchmark::RegisterBenchmark(("BindingProperty/" + name).c_str(), [name](benchmark::State& state) {
       RunBuild<BindingProperty>(state, name, "BindingProperty", BuildBinding);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("RapidJsonDocument/" + name).c_str(), [name](benchmark::State& state) {
       RunBuild<rapidjson::Document>(state, name, "RapidJsonDocument", BuildRapidJson);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark(("NlohmannJson/" + name).c_str(), [name](benchmark::State& state) {
       RunBuild<nlohmann::json>(state, name, "NlohmannJson", BuildNlohmann);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
 }
 
@@ -287,6 +287,7 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zun::bench::KeepFreedMemory();
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;

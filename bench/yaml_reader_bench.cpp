@@ -73,15 +73,14 @@ void BM_BareLibyamlLoop(benchmark::State& state, const std::string& name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// Keeps each run's rate so the summary can divide them.
+// Keeps each run's time so the summary can divide the rates. Times, not the
+// rate counters: the fastest repetition is the one of least time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (zun::bench::FeedsSummary(run) && run.iterations > 0) {
-        bytes_[zun::bench::SummaryName(run)] = run.counters.count("bytes_per_second") != 0
-                                           ? static_cast<double>(run.counters.at("bytes_per_second"))
-                                           : 0.0;
+        seconds_[zun::bench::SummaryName(run)] = run.GetAdjustedCPUTime() / 1e3;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -101,27 +100,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // MB/s (10^6 bytes) of the benchmark `prefix` + `name`, 0 when it did not run.
   double Rate(const std::string& prefix, const std::string& name) const {
-    const auto found = bytes_.find(prefix + name);
-    return found != bytes_.end() ? found->second / 1e6 : 0.0;
+    const auto found = seconds_.find(prefix + name);
+    if (found == seconds_.end() || found->second <= 0) return 0.0;
+    return static_cast<double>(Document(name).size()) / found->second / 1e6;
   }
 
-  std::map<std::string, double> bytes_;
+  std::map<std::string, double> seconds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  zun::bench::KeepFreedMemory();
   for (const char* name : kDocuments) {
     benchmark::RegisterBenchmark((std::string("BM_DeserializeYaml/") + name).c_str(), BM_DeserializeYaml,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark((std::string("BM_YamlCppLoad/") + name).c_str(), BM_YamlCppLoad,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
     benchmark::RegisterBenchmark((std::string("BM_BareLibyamlLoop/") + name).c_str(), BM_BareLibyamlLoop,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
