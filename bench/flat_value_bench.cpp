@@ -12,9 +12,9 @@
 #include "binding/binding_property.h"
 #include "formats/json_reader.h"
 #include "plugin/backend_plugin.h"
-#include "plugin/core_interface.h"
-#include "plugin/flat_value_conversion.h"
-#include "plugin/plugin_handshake.h"
+#include "boundary/core_interface.h"
+#include "boundary/flat_value_conversion.h"
+#include "plugin/load_entry.h"
 
 namespace {
 

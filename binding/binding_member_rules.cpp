@@ -31,7 +31,7 @@ void FailMemberConversion(BindingResult& status, std::string_view path) {
   if (!status.Ok()) {
     return;  // the first failure is the one reported
   }
-  status.SetError(kMessageNoMemberConversion, path);
+  status.Fail(kMessageNoMemberConversion, path);
 }
 
 int32_t ReadEnumBytes(const void* member, uint32_t size) {
@@ -71,7 +71,7 @@ void WriteEnumBytes(void* member, uint32_t size, int32_t value) {
 void EnumToValue(BindingResult& status, BindingProperty& out, int32_t value,
                  const BindingTypeInfo* typeInfo) {
   if (typeInfo == nullptr) {
-    status.SetError(conversion_messages::kValueUnregistered);
+    status.Fail(conversion_messages::kValueUnregistered);
     return;
   }
   out.SetEnum(value, typeInfo->identity);
@@ -83,7 +83,7 @@ void BindingFieldConverter::ToValueInto(BindingResult& status, BindingProperty& 
   BindingResult own;
   ToValue(own, member, typeInfo, context);
   if (!own.Ok()) {
-    status.SetError(own.ErrorMessage());
+    status.Fail(own.ErrorMessage());
     return;
   }
   out = std::move(own.Value());

@@ -21,7 +21,11 @@ BindingResult& BindingResult::operator=(BindingResult&& other) {
   return *this;
 }
 
-void BindingResult::SetError(std::string_view message) {
+void BindingResult::Fail(std::string_view message) {
+  if (ok_) ReplaceError(message);
+}
+
+void BindingResult::ReplaceError(std::string_view message) {
   // The message may be a text of this result's own tree: store it first.
   BindingProperty error;
   error.Member(kBindingErrorMember).SetString(message);

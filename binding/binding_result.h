@@ -30,13 +30,20 @@ class BindingResult {
   [[nodiscard]] BindingProperty& Value() { return value_; }
   [[nodiscard]] const BindingProperty& Value() const { return value_; }
 
-  // Replaces the value with {"error": message} and clears the flag.
-  void SetError(std::string_view message);
-  // As above with a message built from a pattern with %1, %2, %3.
+  // Records a failure: the value becomes {"error": message} and the flag is
+  // cleared. The first failure wins: on a failed result this does nothing, so
+  // a step that forgets to check the flag cannot change the message reported.
+  void Fail(std::string_view message);
+  // As above with a message built from a pattern with %1, %2, %3 (built only
+  // when it is recorded).
   template <typename First, typename... Rest>
-  void SetError(const char* pattern, const First& first, const Rest&... rest) {
-    SetError(std::string_view(FormatText(pattern, first, rest...)));
+  void Fail(const char* pattern, const First& first, const Rest&... rest) {
+    if (ok_) Fail(std::string_view(FormatText(pattern, first, rest...)));
   }
+
+  // Records a failure that replaces an earlier one. Only the rules that say
+  // so use it (a request body's failure replaces the binding's).
+  void ReplaceError(std::string_view message);
 
   // "" when ok; otherwise the "error" member's text ("" when it is no string).
   [[nodiscard]] std::string_view ErrorMessage() const;

@@ -103,7 +103,7 @@ void ConvertToNative(BindingResult& status, void* target, const BindingProperty&
     return;
   }
   if (input.Kind() == BindingKind::Empty) {
-    status.SetError(msg::kRequired, path);
+    status.Fail(msg::kRequired, path);
     return;
   }
   ToStruct(status, target, input, path, typeInfo, context);
@@ -122,11 +122,11 @@ void ToStruct(BindingResult& status, void* target, const BindingProperty& input,
     return;
   }
   if (typeInfo == nullptr) {
-    status.SetError(msg::kStructUnregistered, path);
+    status.Fail(msg::kStructUnregistered, path);
     return;
   }
   if (input.Kind() != BindingKind::Structure) {
-    status.SetError(msg::kStructNotStructure, path, typeInfo->name);
+    status.Fail(msg::kStructNotStructure, path, typeInfo->name);
     return;
   }
   char* const base = static_cast<char*>(target);
@@ -141,7 +141,7 @@ void ToStruct(BindingResult& status, void* target, const BindingProperty& input,
     if (member != nullptr && member->Kind() != BindingKind::Empty) {
       ConvertMemberToNative(status, base + field.offset, *member, field, context);
     } else if (field.HasFlag(BindingFieldFlags::Required)) {
-      status.SetError(msg::kStructMissingRequired, path, typeInfo->name, field.name);
+      status.Fail(msg::kStructMissingRequired, path, typeInfo->name, field.name);
     }
   }
 }

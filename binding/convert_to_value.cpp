@@ -43,7 +43,7 @@ void OmissibleMemberToValue(BindingResult& status, BindingProperty& record,
   BindingResult own;
   ConvertMemberToValue(own, own.Value(), member, field, context);
   if (!own.Ok()) {
-    status.SetError(own.ErrorMessage());
+    status.Fail(own.ErrorMessage());
     return;
   }
   if (!own.Value().IsEmptyValue()) {
@@ -79,7 +79,7 @@ void FromStructInto(BindingResult& status, BindingProperty& out, const void* rec
     return;
   }
   if (typeInfo == nullptr) {
-    status.SetError(conversion_messages::kValueUnregistered);
+    status.Fail(conversion_messages::kValueUnregistered);
     return;
   }
   out.MakeStructure();

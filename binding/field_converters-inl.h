@@ -35,9 +35,9 @@ void VectorToNative(BindingResult& status, std::vector<Element>& member,
   }
   if (input.Kind() != BindingKind::Collection) {
     if (std::is_same_v<Element, bool> && input.Kind() == BindingKind::Empty) {
-      status.SetError(conversion_messages::kRequired, path);
+      status.Fail(conversion_messages::kRequired, path);
     } else {
-      status.SetError(conversion_messages::kVectorNotCollection, path);
+      status.Fail(conversion_messages::kVectorNotCollection, path);
     }
     return;
   }
@@ -66,7 +66,7 @@ void MapToNative(BindingResult& status, std::unordered_map<std::string, Element>
     return;
   }
   if (input.Kind() != BindingKind::Structure) {
-    status.SetError(conversion_messages::kMapNotStructure, path);
+    status.Fail(conversion_messages::kMapNotStructure, path);
     return;
   }
   member.reserve(input.Size());
@@ -217,7 +217,7 @@ void MemberToValueInto(BindingResult& status, BindingProperty& out, const Member
     BindingResult own;
     Rules::ToValue(own, member, typeInfo, context);
     if (!own.Ok()) {
-      status.SetError(own.ErrorMessage());
+      status.Fail(own.ErrorMessage());
       return;
     }
     out = std::move(own.Value());

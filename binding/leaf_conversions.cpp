@@ -26,18 +26,18 @@ constexpr double kUnsigned64Limit = 18446744073709551616.0;  // 2^64
 template <typename... Args>
 [[gnu::noinline, gnu::cold]] void Fail(BindingResult& status, const char* pattern,
                                        const Args&... args) {
-  status.SetError(pattern, args...);
+  status.Fail(pattern, args...);
 }
 
 [[gnu::noinline, gnu::cold]] void FailRequired(BindingResult& status, std::string_view path) {
-  status.SetError(msg::kRequired, path);
+  status.Fail(msg::kRequired, path);
 }
 
 [[gnu::noinline, gnu::cold]] void FailInvalidNumberType(BindingResult& status,
                                                         std::string_view path,
                                                         const char* typeName,
                                                         const BindingProperty& input) {
-  status.SetError(msg::kNumberInvalidType, path, typeName, input.KindName());
+  status.Fail(msg::kNumberInvalidType, path, typeName, input.KindName());
 }
 
 bool IsBlank(char character) {

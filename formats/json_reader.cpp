@@ -19,7 +19,7 @@ namespace {
 
 BindingResult Failure(const std::string& message) {
   BindingResult result;
-  result.SetError(message);
+  result.Fail(message);
   return result;
 }
 

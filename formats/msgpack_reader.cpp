@@ -219,7 +219,7 @@ class MessagePackReader {
 
   void Fail(const std::string& message) {
     ok_ = false;
-    result_.SetError(message);
+    result_.Fail(message);
   }
 
   const uint8_t* data_;

@@ -85,7 +85,7 @@ void ReportParserError(const yaml_parser_t& parser, std::string_view text, Bindi
   ParserPosition position{parser.problem_mark.line, parser.problem_mark.column};
   if (parser.error == YAML_READER_ERROR) position = PositionOfOffset(text, parser.problem_offset);
   const char* problem = parser.problem != nullptr ? parser.problem : yaml_messages::kParserProblemUnknown;
-  result.SetError(yaml_messages::kParserError, problem, position.line, position.column);
+  result.Fail(yaml_messages::kParserError, problem, position.line, position.column);
 }
 
 // The parser and its current event, released on every way out.
@@ -120,7 +120,7 @@ BindingResult DeserializeYaml(std::string_view text) {
   BindingResult result;
   ParserSession session;
   if (!session.Ready()) {
-    result.SetError(yaml_messages::kParserCannotStart);
+    result.Fail(yaml_messages::kParserCannotStart);
     return result;
   }
   yaml_parser_t& parser = session.Parser();

@@ -189,7 +189,7 @@ void StoreTagged(BindingResult& status, BindingProperty& target, std::string_vie
     if (IsYamlTrueWord(text)) target.SetBool(true);
     if (IsYamlFalseWord(text)) target.SetBool(false);
   } else {
-    status.SetError(yaml_messages::kUnsupportedTag, tag);
+    status.Fail(yaml_messages::kUnsupportedTag, tag);
   }
 }
 

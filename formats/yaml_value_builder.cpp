@@ -49,7 +49,7 @@ YamlValueBuilder::YamlValueBuilder(BindingResult& result, size_t aliasBudget)
 
 void YamlValueBuilder::DocumentStart() {
   if (documentStarted_) {
-    result_.SetError(yaml_messages::kMultiDocument);
+    result_.Fail(yaml_messages::kMultiDocument);
     return;
   }
   documentStarted_ = true;
@@ -97,7 +97,7 @@ void YamlValueBuilder::Scalar(const YamlScalarEvent& scalar) {
   if (depth_ == 0) return;
   if (KeyExpected()) {
     if (!IsStringTag(scalar.tag)) {
-      result_.SetError(yaml_messages::kInvalidMappingKey, scalar.mark.line, scalar.mark.column);
+      result_.Fail(yaml_messages::kInvalidMappingKey, scalar.mark.line, scalar.mark.column);
       return;
     }
     pendingKey_.assign(scalar.text);
@@ -121,7 +121,7 @@ void YamlValueBuilder::Scalar(const YamlScalarEvent& scalar) {
 
 void YamlValueBuilder::SequenceStart(std::string_view anchor, YamlMark mark) {
   if (KeyExpected()) {
-    result_.SetError(yaml_messages::kUnexpectedSequence, mark.line, mark.column);
+    result_.Fail(yaml_messages::kUnexpectedSequence, mark.line, mark.column);
     return;
   }
   OpenContainer(anchor, mark, NodeState::OpenSequence);
@@ -129,7 +129,7 @@ void YamlValueBuilder::SequenceStart(std::string_view anchor, YamlMark mark) {
 
 void YamlValueBuilder::MappingStart(std::string_view anchor, YamlMark mark) {
   if (KeyExpected()) {
-    result_.SetError(yaml_messages::kUnexpectedMapping, mark.line, mark.column);
+    result_.Fail(yaml_messages::kUnexpectedMapping, mark.line, mark.column);
     return;
   }
   OpenContainer(anchor, mark, NodeState::OpenMapping);
@@ -140,7 +140,7 @@ void YamlValueBuilder::MappingStart(std::string_view anchor, YamlMark mark) {
 void YamlValueBuilder::OpenContainer(std::string_view anchor, YamlMark mark, NodeState state) {
   if (depth_ == 0) return;
   if (openContainers_ >= kMaxNestingDepth) {
-    result_.SetError(yaml_messages::kNestingTooDeep, kMaxNestingDepth, mark.line, mark.column);
+    result_.Fail(yaml_messages::kNestingTooDeep, kMaxNestingDepth, mark.line, mark.column);
     return;
   }
   BindingProperty& target = ChooseTarget();
@@ -163,12 +163,12 @@ void YamlValueBuilder::ContainerEnd() { Pop(); }
 void YamlValueBuilder::Alias(std::string_view name, YamlMark mark) {
   if (depth_ == 0) return;
   if (IsOpen(name)) {
-    result_.SetError(yaml_messages::kCyclicAlias, name, mark.line, mark.column);
+    result_.Fail(yaml_messages::kCyclicAlias, name, mark.line, mark.column);
     return;
   }
   const auto found = anchors_.find(std::string(name));
   if (found == anchors_.end()) {
-    result_.SetError(yaml_messages::kUndefinedAlias, name, mark.line, mark.column);
+    result_.Fail(yaml_messages::kUndefinedAlias, name, mark.line, mark.column);
     return;
   }
   if (KeyExpected()) {
@@ -182,7 +182,7 @@ void YamlValueBuilder::Alias(std::string_view name, YamlMark mark) {
 // scalar that was untagged or tagged as a string.
 void YamlValueBuilder::AliasAsKey(std::string_view name, const Anchor& anchor, YamlMark mark) {
   if (!anchor.textIsKey) {
-    result_.SetError(yaml_messages::kAliasKeyNotString, name, mark.line, mark.column);
+    result_.Fail(yaml_messages::kAliasKeyNotString, name, mark.line, mark.column);
     return;
   }
   pendingKey_ = anchor.text;
@@ -199,16 +199,16 @@ void YamlValueBuilder::CopyAnchoredNode(std::string_view name, const Anchor& anc
   const BindingProperty& source = Follow(anchor.path);
   // A path may lead into a container that is open again (a key given twice).
   if (IsOpenNode(source)) {
-    result_.SetError(yaml_messages::kCyclicAlias, name, mark.line, mark.column);
+    result_.Fail(yaml_messages::kCyclicAlias, name, mark.line, mark.column);
     return;
   }
   TreeMeasure measure;
   if (!MeasureWithin(source, aliasBudget_ - aliasValues_, measure, 0)) {
-    result_.SetError(yaml_messages::kAliasBudgetExceeded, name, aliasBudget_, mark.line, mark.column);
+    result_.Fail(yaml_messages::kAliasBudgetExceeded, name, aliasBudget_, mark.line, mark.column);
     return;
   }
   if (openContainers_ + measure.depth > kMaxNestingDepth) {
-    result_.SetError(yaml_messages::kAliasTooDeep, name, kMaxNestingDepth, mark.line, mark.column);
+    result_.Fail(yaml_messages::kAliasTooDeep, name, kMaxNestingDepth, mark.line, mark.column);
     return;
   }
   aliasValues_ += measure.values;
@@ -218,7 +218,7 @@ void YamlValueBuilder::CopyAnchoredNode(std::string_view name, const Anchor& anc
 
 void YamlValueBuilder::RecordAnchor(std::string_view name, Anchor&& anchor, YamlMark mark) {
   const bool inserted = anchors_.try_emplace(std::string(name), std::move(anchor)).second;
-  if (!inserted) result_.SetError(yaml_messages::kDuplicateAnchor, name, mark.line, mark.column);
+  if (!inserted) result_.Fail(yaml_messages::kDuplicateAnchor, name, mark.line, mark.column);
 }
 
 // The path is worked out from the stack only when an anchor needs it, so

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "binding/binding_context.h"
-#include "plugin/api_description.h"
+#include "boundary/api_description.h"
 #include "plugin/plugin_api_version.h"
 #include "plugin/plugin_base.h"
-#include "plugin/plugin_callbacks.h"
+#include "boundary/plugin_callbacks.h"
 #include "plugin/plugin_identity.h"
 #include "plugin/plugin_log_target.h"
 
@@ -62,7 +62,7 @@ class BackendPlugin : public PluginBase {
   std::unique_ptr<PluginLogTarget> logTarget_;
   CoreInterface* core_ = nullptr;
   PluginCallbacks callbacks_;
-  ApiDescription apiDescription_;
+  ApiDescription apiDescription_{};
 };
 
 }  // namespace zun

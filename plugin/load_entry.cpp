@@ -8,7 +8,7 @@
 #include "diagnostics/log_message.h"
 #include "plugin/backend_plugin.h"
 #include "plugin/framework_types.h"
-#include "plugin/plugin_handshake.h"
+#include "plugin/load_entry.h"
 #include "plugin/plugin_messages.h"
 
 namespace zun {

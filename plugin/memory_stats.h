@@ -1,7 +1,7 @@
 // The memory statistics record the core reads through GetMemoryStats.
 #pragma once
 
-#include "plugin/plugin_callbacks.h"
+#include "boundary/plugin_callbacks.h"
 
 namespace zun {
 

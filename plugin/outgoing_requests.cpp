@@ -5,12 +5,12 @@
 #include "binding/binding_property.h"
 #include "binding/binding_result.h"
 #include "diagnostics/format_text.h"
-#include "plugin/flat_value_conversion.h"
-#include "plugin/incoming_request.h"
+#include "boundary/flat_value_conversion.h"
+#include "boundary/incoming_request.h"
 #include "plugin/plugin_base.h"
 #include "plugin/plugin_messages.h"
-#include "plugin/request_method.h"
-#include "plugin/response_record.h"
+#include "boundary/request_method.h"
+#include "boundary/response_record.h"
 
 namespace zun {
 

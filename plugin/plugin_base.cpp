@@ -6,7 +6,7 @@
 #include "binding/binding_property.h"
 #include "plugin/debug_trace.h"
 #include "plugin/event_names.h"
-#include "plugin/flat_value_conversion.h"
+#include "boundary/flat_value_conversion.h"
 #include "plugin/path_pattern.h"
 #include "plugin/plugin_messages.h"
 

@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "plugin/core_event_handler.h"
-#include "plugin/core_interface.h"
+#include "boundary/core_interface.h"
 #include "plugin/framework_types.h"
 #include "plugin/request_error.h"
 #include "plugin/telemetry_sink.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "diagnostics/log_target.h"
-#include "plugin/core_interface.h"
+#include "boundary/core_interface.h"
 
 namespace zun {
 

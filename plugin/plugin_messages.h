@@ -12,18 +12,6 @@ inline constexpr const char* kIncompatibleCore =
     "%1 which supports plugin API %2 is not compatible with core's plugin API %3";
 inline constexpr const char* kIncompatibleCoreAssertion = "ALE-EECF0606";
 
-// Flat values.
-inline constexpr const char* kFlatIncompatibleKind =
-    "Couldn't assign value to '%1' of type object because the input is of an incompatible type '%2'.";
-inline constexpr const char* kFlatNullEntries =
-    "Couldn't assign value to '%1' because the input %2 has %3 entries at a null address.";
-inline constexpr const char* kFlatTooManyEntries =
-    "Couldn't assign value to '%1' because the input %2 claims more entries (%3) than memory can hold.";
-inline constexpr const char* kFlatTooDeep =
-    "Couldn't assign value to '%1' because the input is nested deeper than %2 levels.";
-inline constexpr const char* kFlatUnnamedField =
-    "Couldn't assign value to '%1' because a field of the input structure has no name.";
-
 // Log target.
 inline constexpr const char* kPluginLogTargetName = "PluginLogTarget";
 

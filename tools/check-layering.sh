@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Dependencies between the framework's folders point one way:
-#   platform <- diagnostics <- binding <- builtins, formats <- remoting <- plugin
+#   platform <- diagnostics <- binding <- builtins, formats <- boundary <- remoting <- plugin
 # A file may include its own folder and folders of a lower rank only
 # (builtins and formats are siblings and do not include each other).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A rank=([platform]=0 [diagnostics]=1 [binding]=2 [builtins]=3 [formats]=3 [remoting]=4 [plugin]=5)
+declare -A rank=([platform]=0 [diagnostics]=1 [binding]=2 [builtins]=3 [formats]=3 [boundary]=4 [remoting]=5 [plugin]=6)
 status=0
 for folder in "${!rank[@]}"; do
   [ -d "$folder" ] || continue

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin/plugin_callbacks.h"
-#include "plugin/plugin_handshake.h"
+#include "boundary/plugin_callbacks.h"
+#include "boundary/plugin_handshake.h"
 
 namespace {
 

@@ -113,7 +113,7 @@ zun::BindingResult DecodeMessagePack(const std::string& bytes, bool rejectExtraB
   const auto size = static_cast<uint32_t>(bytes.size());
   zun::MessagePackReadResult read = zun::DeserializeMessagePack(data, size);
   if (rejectExtraBytes && read.result.Ok() && read.consumed != size) {
-    read.result.SetError(zun::kMessagePackExtraData);
+    read.result.Fail(zun::kMessagePackExtraData);
   }
   return std::move(read.result);
 }

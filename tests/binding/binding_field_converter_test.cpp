@@ -123,7 +123,7 @@ TEST_F(PanelConverterTest, AnEarlierFailureStaysTheReportedOne) {
   Panel record;
   BindingProperty input;
   BindingResult status;
-  status.SetError("first");
+  status.Fail("first");
   const BindingField& title = panel->fields[0];
   title.converter->ToNative(status, MemberOf(record, 0), input, title.name, nullptr, context);
   EXPECT_EQ(status.ErrorMessage(), "first");

@@ -11,7 +11,7 @@ namespace {
 
 BindingResult Failed(std::string_view message) {
   BindingResult result;
-  result.SetError(message);
+  result.Fail(message);
   return result;
 }
 
@@ -33,7 +33,7 @@ TEST(BindingResultTest, NewResultIsOkAndEmpty) {
 TEST(BindingResultTest, SetErrorReplacesTheValueWithTheMessage) {
   BindingResult result;
   result.Value().Member("partial").SetSigned(1);
-  result.SetError("went wrong");
+  result.Fail("went wrong");
   ExpectFailure(result, "went wrong");
 }
 
@@ -52,14 +52,27 @@ TEST(BindingResultTest, FailureWhoseErrorIsNoStringHasAnEmptyMessage) {
 
 TEST(BindingResultTest, FormattedErrorUsesPositionalArguments) {
   BindingResult result;
-  result.SetError("'%1' expects %2, got %3.", "count", "uint8", int64_t{300});
+  result.Fail("'%1' expects %2, got %3.", "count", "uint8", int64_t{300});
   ExpectFailure(result, "'count' expects uint8, got 300.");
 }
 
-TEST(BindingResultTest, MessageMayComeFromTheResultItself) {
+TEST(BindingResultTest, ReplacedMessageMayComeFromTheResultItself) {
   BindingResult result = Failed("first");
-  result.SetError(result.ErrorMessage());
+  result.ReplaceError(result.ErrorMessage());
   ExpectFailure(result, "first");
+}
+
+// A step that forgets to check the flag before recording its own failure
+// cannot change which message is reported; only ReplaceError can.
+TEST(BindingResultTest, FirstFailureWinsUntilReplaced) {
+  BindingResult result;
+  result.Fail("first");
+  result.Fail("second");
+  result.Fail("'%1' expects %2.", "count", "uint8");
+  ExpectFailure(result, "first");
+
+  result.ReplaceError("body");
+  ExpectFailure(result, "body");
 }
 
 TEST(BindingResultTest, ResetToOkClearsValueAndFlag) {

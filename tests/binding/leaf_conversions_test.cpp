@@ -434,7 +434,7 @@ TEST_F(EnumeratedLeafTest, TextsAndEnumeratorNames) {
 
 TEST_F(EnumeratedLeafTest, AFailedStatusMakesEveryRuleANoOp) {
   BindingResult status;
-  status.SetError("first");
+  status.Fail("first");
   const BindingProperty number = Text("12");
   EXPECT_FALSE(ToBool(status, Text("true"), "b"));
   EXPECT_EQ(ToSigned(status, number, "n", INT32_MIN, INT32_MAX, "int32"), 0);

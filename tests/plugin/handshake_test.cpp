@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/plugin_callbacks.h"
-#include "plugin/plugin_handshake.h"
+#include "boundary/plugin_callbacks.h"
+#include "plugin/load_entry.h"
 
 namespace zun {
 namespace {

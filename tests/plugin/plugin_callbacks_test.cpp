@@ -8,7 +8,7 @@
 #include "diagnostics/log_manager.h"
 #include "diagnostics/log_message.h"
 #include "plugin/backend_plugin.h"
-#include "plugin/response_record.h"
+#include "boundary/response_record.h"
 #include "tests/support/test_core.h"
 
 namespace zun {

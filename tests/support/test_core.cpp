@@ -8,7 +8,7 @@
 #include "binding/binding_property.h"
 #include "diagnostics/framework_allocator.h"
 #include "plugin/backend_plugin.h"
-#include "plugin/flat_value_conversion.h"
+#include "boundary/flat_value_conversion.h"
 
 namespace zun::testing_core {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "plugin/core_interface.h"
-#include "plugin/flat_value.h"
-#include "plugin/incoming_request.h"
-#include "plugin/plugin_callbacks.h"
-#include "plugin/plugin_handshake.h"
-#include "plugin/response_record.h"
+#include "boundary/core_interface.h"
+#include "boundary/flat_value.h"
+#include "boundary/incoming_request.h"
+#include "boundary/plugin_callbacks.h"
+#include "plugin/load_entry.h"
+#include "boundary/response_record.h"
 
 namespace zun {
 

@@ -1,6 +1,6 @@
 // Flat values: conversion to and from value trees, malformed input from the
 // core, and release of what a flat value owns.
-#include "plugin/flat_value_conversion.h"
+#include "boundary/flat_value_conversion.h"
 
 #include <gtest/gtest.h>
 

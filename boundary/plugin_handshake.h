@@ -1,4 +1,4 @@
-// The record the core hands to load_zun_parties, and the entry's signature.
+// The record the core hands to a plugin's load entry, and the entry's signature.
 // The core fills the first three words; the plugin fills the rest.
 #pragma once
 
@@ -33,12 +33,7 @@ static_assert(offsetof(PluginHandshake, apiDescription) == 24);
 }  // namespace zun
 
 extern "C" {
-// The module's only export.
+// The signature of a plugin's one export, load_<short name>.
 using LoadZunPartiesFn = void (*)(zun::PluginHandshake*);
-__attribute__((visibility("default"))) void load_zun_parties(zun::PluginHandshake* handshake);
 }
 
-namespace zun {
-// Runs the load steps for this plugin and fills the handshake.
-void LoadPlugin(PluginHandshake& handshake);
-}  // namespace zun

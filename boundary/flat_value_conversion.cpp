@@ -1,5 +1,5 @@
 // Flat values to binding values and back, and their release.
-#include "plugin/flat_value_conversion.h"
+#include "boundary/flat_value_conversion.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "diagnostics/format_text.h"
 #include "diagnostics/framework_allocator.h"
 #include "formats/nesting_limit.h"
-#include "plugin/plugin_messages.h"
+#include "boundary/flat_value_messages.h"
 
 namespace zun {
 

@@ -1,5 +1,5 @@
 // Request method names.
-#include "plugin/request_method.h"
+#include "boundary/request_method.h"
 
 namespace zun {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "plugin/flat_value.h"
+#include "boundary/flat_value.h"
 
 namespace zun {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/flat_value.h"
+#include "boundary/flat_value.h"
 
 namespace zun {
 

@@ -1,0 +1,13 @@
+// This plugin's one export and the load steps behind it.
+#pragma once
+
+#include "boundary/plugin_handshake.h"
+
+extern "C" {
+__attribute__((visibility("default"))) void load_zun_parties(zun::PluginHandshake* handshake);
+}
+
+namespace zun {
+// Runs the load steps for this plugin and fills the handshake.
+void LoadPlugin(PluginHandshake& handshake);
+}  // namespace zun

@@ -1,0 +1,28 @@
+// The request record a function may take: what arrived, as the dispatcher
+// saw it. Lives for the duration of one call.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "binding/binding_property.h"
+#include "remoting/http_method.h"
+
+namespace zun {
+
+class BindingContext;
+
+struct RemotingRequest {
+  uintptr_t requestContext = 0;  // the core's word, passed through
+  const BindingContext* context = nullptr;
+  int64_t receivedAt = 0;  // 100-nanosecond units since 1970-01-01 UTC
+  HttpMethod method = HttpMethod::None;
+  std::string methodName;  // HttpMethod::Other only
+  std::string path;        // as delivered, query included
+  std::span<BindingProperty> arguments;  // one value per function argument
+  std::unordered_map<std::string, std::string> headers;  // names as delivered
+};
+
+}  // namespace zun
