@@ -50,8 +50,8 @@ std::string ErrorJson(const std::string& text) {
 }
 
 void ReadStreamedBody(ResponseRecord& record, HostResponse& answer) {
-  const uint64_t limit = record.bodySize != 0 && record.bodySize < kMaxStreamedBody ? record.bodySize
-                                                                                     : kMaxStreamedBody;
+  const uint64_t size = record.bodySize;  // a packed field: read once, by value
+  const uint64_t limit = size != 0 && size < kMaxStreamedBody ? size : kMaxStreamedBody;
   std::string buffer(kReadChunk, '\0');
   uint64_t offset = 0;
   while (record.bodyRead != nullptr && offset < limit) {

@@ -52,7 +52,7 @@ unsigned PluginHost::LoadAll(const std::vector<PluginSpec>& specs, const CoreVer
     const ApiDescription& description = plugin->Description();
     const ApiFunction* function = description.functions;
     for (uint32_t i = 0; i < description.functionCount && function != nullptr; ++i, function = function->next) {
-      routes_.Add(*plugin, *function);
+      routes_.Add(plugin.get(), *function);
     }
   }
   return failed;
@@ -95,6 +95,12 @@ bool PluginHost::RouteOutgoing(const std::string& caller, ResponseRecord* respon
   // stores its release operation, which the caller runs.
   IncomingRequest forwarded = *request;
   InvokeHandleRequest(*lookup.route->plugin, *lookup.route->function, *response, forwarded);
+  // The caller reads the status as an HTTP client would: 0 is given the
+  // status the host answers over HTTP.
+  if (response->statusCode == 0) {
+    const bool failed = response->errorFlag != 0 || response->errorText != nullptr;
+    response->statusCode = failed ? kStatusForUnspecifiedError : kStatusForUnspecifiedSuccess;
+  }
   log_.Host(HostLogLevel::Okay, messages::kRoutedRequest, caller.c_str(), method.c_str(),
             request->path != nullptr ? request->path : "", lookup.route->plugin->Name().c_str(),
             lookup.route->function->name != nullptr ? lookup.route->function->name : "");

@@ -92,9 +92,9 @@ std::string MethodLabel(uint32_t method, std::string_view methodName) {
   return *name == '\0' ? "?" : name;
 }
 
-void RouteTable::Add(LoadedPlugin& plugin, const ApiFunction& function) {
+void RouteTable::Add(LoadedPlugin* plugin, const ApiFunction& function) {
   Route route;
-  route.plugin = &plugin;
+  route.plugin = plugin;
   route.function = &function;
   route.method = RequestMethodCode(function.method);
   if (route.method == kRequestMethodOther && function.methodName != nullptr) route.methodName = function.methodName;

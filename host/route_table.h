@@ -62,7 +62,7 @@ struct RouteLookup {
 
 class RouteTable {
  public:
-  void Add(LoadedPlugin& plugin, const ApiFunction& function);
+  void Add(LoadedPlugin* plugin, const ApiFunction& function);
   [[nodiscard]] RouteLookup Find(std::string_view methodName, std::string_view pathWithQuery) const;
   [[nodiscard]] const std::vector<Route>& Routes() const { return routes_; }
 
