@@ -6,6 +6,7 @@
 #include "boundary/api_description.h"
 #include "boundary/incoming_request.h"
 #include "boundary/request_method.h"
+#include "boundary/response_record.h"
 #include "host/host_messages.h"
 
 namespace zun::host {
