@@ -40,6 +40,9 @@ int Serve(PluginHost& host, const ServeOptions& options) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.set_keep_alive_max_count(kKeepAliveRequests);
+  // Headers and body go out as separate writes; without this each answer
+  // waits for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   InstallHttpFront(server, host, options.limits);
 
   int port = options.port;
