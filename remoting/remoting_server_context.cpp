@@ -21,8 +21,21 @@ RemotingServerContext::~RemotingServerContext() {
     const std::string name = function->name;
     endpoint->invoker.reset();
     endpoint.reset();
-    RemoveFunction(name);
+    BindingContext::RemoveFunction(name);
   }
+}
+
+bool RemotingServerContext::RemoveFunction(std::string_view name) {
+  std::unique_ptr<RemotingEndpoint> removed;
+  if (const BindingFunction* function = FindFunction(name); function != nullptr) {
+    std::lock_guard<std::mutex> guard(endpointLock_);
+    if (const auto found = endpoints_.find(function); found != endpoints_.end()) {
+      removed = std::move(found->second);
+      endpoints_.erase(found);
+    }
+  }
+  removed.reset();  // the invoker goes before the function it calls
+  return BindingContext::RemoveFunction(name);
 }
 
 const RemotingEndpoint* RemotingServerContext::AddEndpoint(

@@ -42,6 +42,11 @@ class RemotingServerContext : public BindingContext {
   const RemotingEndpoint* AddEndpoint(std::unique_ptr<BindingFunction> function,
                                       std::unique_ptr<RemotingEndpoint> endpoint);
 
+  // Removes the function `name` together with its endpoint, so that no
+  // endpoint is left pointing at a removed function. Answers whether the
+  // function existed.
+  bool RemoveFunction(std::string_view name);
+
   // A copy of the endpoint map, taken under its lock.
   [[nodiscard]] std::vector<EndpointEntry> SnapshotEndpoints() const;
   [[nodiscard]] const RemotingEndpoint* FindEndpoint(const BindingFunction& function) const;

@@ -249,6 +249,21 @@ TEST(ServerContextTest, DestructionTakesEndpointsAndFunctionsAway) {
   EXPECT_EQ(watched.use_count(), 1);  // the invoker and its callable are gone
 }
 
+TEST(ServerContextTest, RemovingAFunctionTakesItsEndpointAlong) {
+  auto watched = std::make_shared<int>(0);
+  RemotingServerContext context;
+  ASSERT_TRUE(RegisterFunction(context, {.name = "Gone"}, [watched] { return *watched; }));
+  ASSERT_TRUE(RegisterFunction(context, {.name = "Kept"}, [] {}));
+  EXPECT_TRUE(context.RemoveFunction("Gone"));
+  EXPECT_FALSE(context.RemoveFunction("Gone"));
+  EXPECT_EQ(watched.use_count(), 1);
+  EXPECT_EQ(context.FindFunction("Gone"), nullptr);
+  ASSERT_EQ(context.SnapshotEndpoints().size(), 1u);
+  const ApiDescription& root = ExportApi(context);
+  ASSERT_EQ(api_walk::Read(root.functionCount), 1u);
+  EXPECT_STREQ(root.functions->name, "Kept");
+}
+
 }  // namespace
 }  // namespace export_test
 }  // namespace zun
