@@ -7,6 +7,7 @@
 #include "remoting/route_matcher.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace zun {
@@ -21,6 +22,9 @@ class PositionSet {
     return ((words_[position / 64] >> (position % 64)) & 1U) != 0;
   }
   void Add(size_t position) { words_[position / 64] |= uint64_t{1} << (position % 64); }
+  [[nodiscard]] uint64_t Word(size_t index) const { return words_[index]; }
+  void SetWord(size_t index, uint64_t word) { words_[index] = word; }
+  [[nodiscard]] size_t WordCount() const { return words_.size(); }
   [[nodiscard]] bool Empty() const {
     for (const uint64_t word : words_) {
       if (word != 0) return false;
@@ -39,26 +43,47 @@ class PositionSet {
   return character != '\n' && character != '\r';
 }
 
+void FillLiteralStarts(const std::string& literal, std::string_view path, const PositionSet& next,
+                       PositionSet& starts) {
+  const size_t length = literal.size();
+  if (length > path.size()) return;
+  for (size_t position = 0; position + length <= path.size(); ++position) {
+    if (next.Has(position + length) && path[position] == literal[0] &&
+        std::memcmp(path.data() + position, literal.data(), length) == 0) {
+      starts.Add(position);
+    }
+  }
+}
+
+// From the end back: a capture can start at a position that the next piece
+// starts at, or whose character it takes when it can start one further on.
+// Built a word of 64 positions at a time.
+void FillCaptureStarts(RoutePiece::Kind kind, std::string_view path, const PositionSet& next,
+                       PositionSet& starts) {
+  const size_t positions = path.size() + 1;
+  bool reachable = false;
+  for (size_t wordIndex = starts.WordCount(); wordIndex-- > 0;) {
+    const uint64_t nextWord = next.Word(wordIndex);
+    uint64_t word = 0;
+    const size_t first = wordIndex * 64;
+    size_t bit = std::min<size_t>(64, positions - first);
+    while (bit-- > 0) {
+      const size_t position = first + bit;
+      reachable = ((nextWord >> bit) & 1U) != 0 ||
+                  (reachable && position < path.size() && CaptureTakes(kind, path[position]));
+      word |= static_cast<uint64_t>(reachable) << bit;
+    }
+    starts.SetWord(wordIndex, word);
+  }
+}
+
 // Positions from which `piece` followed by what `next` allows matches.
 void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSet& next,
                 PositionSet& starts) {
-  const size_t size = path.size();
   if (piece.kind == RoutePiece::Kind::Literal) {
-    const size_t length = piece.literal.size();
-    if (length > size) return;
-    for (size_t position = 0; position + length <= size; ++position) {
-      if (next.Has(position + length) &&
-          std::memcmp(path.data() + position, piece.literal.data(), length) == 0) {
-        starts.Add(position);
-      }
-    }
-    return;
-  }
-  if (next.Has(size)) starts.Add(size);
-  for (size_t position = size; position-- > 0;) {
-    if (next.Has(position) || (CaptureTakes(piece.kind, path[position]) && starts.Has(position + 1))) {
-      starts.Add(position);
-    }
+    FillLiteralStarts(piece.literal, path, next, starts);
+  } else {
+    FillCaptureStarts(piece.kind, path, next, starts);
   }
 }
 
@@ -77,6 +102,11 @@ void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSe
 bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view path,
                       std::vector<std::string_view>& captures) {
   captures.clear();
+  // Most requests that miss differ in the literal text the template opens with.
+  if (!pieces.empty() && pieces.front().kind == RoutePiece::Kind::Literal &&
+      !path.starts_with(pieces.front().literal)) {
+    return false;
+  }
   const size_t positions = path.size() + 1;
   std::vector<PositionSet> starts(pieces.size() + 1, PositionSet(positions));
   starts[pieces.size()].Add(path.size());
