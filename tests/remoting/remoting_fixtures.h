@@ -199,10 +199,10 @@ class RequestBuilder {
     return *this;
   }
   // The body's bytes are copied into a buffer of exactly their size, so no
-  // NUL follows them unless they hold one.
+  // NUL follows them unless they hold one (and reading past them is caught).
   RequestBuilder& Body(std::string contentType, const std::string& bytes) {
     request_.contentType = Keep(std::move(contentType));
-    body_ = std::make_unique<char[]>(bytes.size() + 1);
+    body_ = std::make_unique<char[]>(bytes.size());
     std::memcpy(body_.get(), bytes.data(), bytes.size());
     request_.body = body_.get();
     request_.bodySize = static_cast<uint32_t>(bytes.size());
@@ -246,6 +246,8 @@ struct Response {
 
   [[nodiscard]] std::string Error() const { return record.errorText != nullptr ? record.errorText : ""; }
   [[nodiscard]] bool Failed() const { return record.errorFlag != 0; }
+  // Packed fields are read by value: a reference to one may be misaligned.
+  [[nodiscard]] uint32_t Status() const { return record.statusCode; }
   // The result value in canonical text.
   [[nodiscard]] std::string Value() const {
     FlatStatus status{};
