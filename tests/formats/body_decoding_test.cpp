@@ -84,7 +84,9 @@ TEST(TextSniffingTest, FirstBytesChooseTheCodec) {
       {__LINE__, std::string("\xdf\x00\x00\x00\x00", 5), TextCodec::MessagePack, "{}"},
       {__LINE__, "  [1]", TextCodec::Json, "[u:1]"},
       {__LINE__, "{\"a\":null}", TextCodec::Json, "{\"a\":null}"},
-      {__LINE__, " ---\nx", TextCodec::Yaml, "\"x\""},
+      {__LINE__, "---\nx", TextCodec::Yaml, "\"x\""},
+      // Sniffed as YAML after spaces; YAML itself then reads no document marker.
+      {__LINE__, " ---\nx", TextCodec::Yaml, "\"--- x\""},
       {__LINE__, "\t[1]", TextCodec::PlainText, "\"\\t[1]\""},
       {__LINE__, "--", TextCodec::PlainText, "\"--\""},
       {__LINE__, "", TextCodec::PlainText, "\"\""},
