@@ -29,4 +29,8 @@ struct RemotingRequest {
 template <>
 struct StaticTypeName<RemotingRequest> : StaticTypeSpelledAs<spelling::kRemotingRequest> {};
 
+// True for the identities of the request record types a function may take:
+// RemotingRequest and the transport's request, which share one layout.
+[[nodiscard]] bool IsRequestRecordType(const StaticTypeId* identity);
+
 }  // namespace zun

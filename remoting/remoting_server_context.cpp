@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "builtins/builtin_vocabulary.h"
+#include "remoting/remoting_route.h"
 
 namespace zun {
 
@@ -48,7 +49,8 @@ const RemotingEndpoint* RemotingServerContext::AddEndpoint(
     return nullptr;
   }
   endpoint->function = entered;
-  // The endpoint's route is compiled here, once, before it can be reached.
+  // The route is compiled here, once, before any request can reach it.
+  CompileEndpointRoute(*endpoint);
   std::lock_guard<std::mutex> guard(endpointLock_);
   auto& slot = endpoints_[entered];
   slot = std::move(endpoint);
