@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Main job: installs what is missing, builds the native flavour, and serves
 # zun-parties.so and the example plugin over HTTP on 127.0.0.1 with zun-host
-# until stopped (Ctrl-C). The port is $ZUN_PORT, 8765 by default.
+# until stopped (Ctrl-C). The port is $ZUN_PORT, 8765 by default (0: any
+# free port).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 port="${ZUN_PORT:-8765}"
@@ -23,8 +24,8 @@ cat <<TEXT
 zun-host serves zun-parties and zun-party-demo at $base (Ctrl-C stops it)
 
   curl -s -X POST -H 'Content-Type: application/json' -d '{"name":"Launch night","privacy":"Public"}' $base/parties
+  curl -s -X PUT -H 'Role: DJ' -d '' $base/parties/1/members/Ada
   curl -s '$base/parties?privacy=Public'
-  curl -s $base/_host/api
 
 TEXT
 wait "$host" || true
