@@ -109,9 +109,9 @@ void BM_BareHandlerGet(benchmark::State& state) { RunClient(state, kBarePath, Se
 
 // Short repetitions of both, interleaved in random order (see main), so that
 // the other tenants of a shared machine weigh on both alike.
-constexpr int kRepetitions = 8;
-BENCHMARK(BM_PluginGet)->Threads(kClients)->UseRealTime()->MinTime(0.5)->Repetitions(kRepetitions);
-BENCHMARK(BM_BareHandlerGet)->Threads(kClients)->UseRealTime()->MinTime(0.5)->Repetitions(kRepetitions);
+constexpr int kRepetitions = 16;
+BENCHMARK(BM_PluginGet)->Threads(kClients)->UseRealTime()->MinTime(0.25)->Repetitions(kRepetitions);
+BENCHMARK(BM_BareHandlerGet)->Threads(kClients)->UseRealTime()->MinTime(0.25)->Repetitions(kRepetitions);
 
 // Prints the table as usual and keeps each benchmark's best request rate
 // over its repetitions: the one least disturbed.
