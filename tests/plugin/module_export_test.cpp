@@ -13,6 +13,7 @@
 #include "binding/binding_function.h"
 #include "remoting/remoting_endpoint.h"
 #include "tests/plugin/api_walk.h"
+#include "tests/plugin/loaded_plugin.h"
 #include "tests/plugin/test_plugin/test_plugin_api.h"
 
 namespace zun {
@@ -27,32 +28,6 @@ using api_walk::Walk;
 
 constexpr uint32_t kUInt32 = 7, kString = 12, kObject = 13, kVector = 15, kEnum = 16, kStruct = 17;
 constexpr uint32_t kAny = 0, kQuery = 1, kPath = 2, kDirect = 3, kHeader = 4, kBody = 5;
-
-// A module loaded and entered like the core does it; unloaded through its
-// callback table at the end (the library itself stays mapped).
-class LoadedPlugin {
- public:
-  LoadedPlugin(const char* path, const char* entry) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    auto load = reinterpret_cast<LoadZunPartiesFn>(dlsym(library, entry));
-    if (load == nullptr) return;
-    handshake_ = PluginHandshake{18, 0, 0, nullptr, nullptr, nullptr, nullptr};
-    load(&handshake_);
-  }
-  ~LoadedPlugin() {
-    const PluginCallbacks* callbacks = handshake_.callbacks;
-    if (callbacks != nullptr) callbacks->Unload(handshake_.plugin);
-  }
-  LoadedPlugin(const LoadedPlugin&) = delete;
-  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-  [[nodiscard]] const ApiDescription* Description() const { return handshake_.apiDescription; }
-  [[nodiscard]] std::string Name() const { return handshake_.name == nullptr ? "" : handshake_.name; }
-
- private:
-  PluginHandshake handshake_{};
-};
 
 // Every list of the description ends after its count with a null `next`.
 void ExpectListsEnd(const ApiDescription& root) {

@@ -213,8 +213,10 @@ class RequestBuilder {
     return *this;
   }
 
-  [[nodiscard]] IncomingRequest& For(EndpointBinding& binding) {
-    request_.endpointBinding = &binding;
+  [[nodiscard]] IncomingRequest& For(EndpointBinding& binding) { return ForUserData(&binding); }
+  // For a function found in an API description: its userData.
+  [[nodiscard]] IncomingRequest& ForUserData(void* userData) {
+    request_.endpointBinding = userData;
     if (request_.path == nullptr) request_.path = Keep("");
     if (request_.contentType == nullptr) request_.contentType = Keep("");
     if (request_.methodName == nullptr) request_.methodName = Keep("");
