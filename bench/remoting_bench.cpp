@@ -77,8 +77,9 @@ class TakeValueInvoker : public zun::RemotingInvoker {
     return 0;
   }
   void Invoke(zun::RemotingResult& result, zun::RemotingRequest*, uintptr_t, uintptr_t) override {
-    result.result.Value().SetUnsigned(value_.Size());
-    value_.Reset();
+    // Taken out as a root, the tree goes at once when the call ends.
+    const zun::BindingProperty taken = std::move(value_);
+    result.result.Value().SetUnsigned(taken.Size());
   }
   void ReleaseArguments(uintptr_t) override {}
   [[nodiscard]] const zun::StaticTypeId* RequestType() const override { return nullptr; }

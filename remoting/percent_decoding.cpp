@@ -21,12 +21,16 @@ constexpr uint32_t kNotHexDigit = 16;
 std::string PercentDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
-  for (size_t index = 0; index < text.size(); ++index) {
-    const char character = text[index];
-    if (character == '+') {
+  size_t index = 0;
+  while (index < text.size()) {
+    // Runs without escapes are copied whole.
+    size_t runEnd = index;
+    while (runEnd < text.size() && text[runEnd] != '%' && text[runEnd] != '+') ++runEnd;
+    decoded.append(text.data() + index, runEnd - index);
+    index = runEnd;
+    if (index == text.size()) break;
+    if (text[index] == '+') {
       decoded += ' ';
-    } else if (character != '%') {
-      decoded += character;
     } else if (index + 2 < text.size()) {
       // The digits combine by OR, so a non-digit (16) leaves its mark as is.
       const uint32_t byte =
@@ -34,6 +38,7 @@ std::string PercentDecode(std::string_view text) {
       decoded += static_cast<char>(byte);
       index += 2;
     }
+    ++index;
   }
   return decoded;
 }
