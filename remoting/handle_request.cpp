@@ -157,38 +157,52 @@ void FillRequestRecord(RemotingRequest& record, const BindingContext& context,
   record.headers = headers;
 }
 
-void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
-                  const IncomingRequest& request) {
+// Steps before the call: texts, then direct arguments, then the body. The
+// first error stops the first two; the body runs regardless.
+void BindArguments(const RequestMatch& match, const IncomingRequest& request,
+                   const NamedTexts& delivered, std::span<BindingProperty> values,
+                   BindingResult& status) {
   const BindingFunction& function = *match.function;
   const RemotingEndpoint& endpoint = *match.endpoint;
-  RemotingResult result;
-  BindingResult& status = result.result;
-  std::vector<BindingProperty> values(function.arguments.size());
-
-  const NamedTexts delivered = DeliveredHeaders(request);
   const NamedTexts headers = HeaderCandidates(function, endpoint, delivered);
   const NamedTexts query = QueryOf(match.path);
   ArgumentBinder binder(function, endpoint, values, status);
   binder.BindRequestArguments(headers, match.parameters, query);
-  if (status.Ok()) BindDirectArguments(function, request, match.parameters.size(), values, status);
-  BindBody(endpoint, request, values, status);
-
-  RemotingInvoker* invoker = endpoint.invoker.get();
-  if (invoker == nullptr && status.Ok()) status.Fail(kFunctionNotCallable, function.name);
-  uintptr_t handle = 0;
-  if (status.Ok()) handle = invoker->PrepareArguments(result, values, request.requestContext);
   if (status.Ok()) {
-    if (IsRequestRecordType(invoker->RequestType())) {
-      RemotingRequest record;
-      FillRequestRecord(record, context, match, request, delivered);
-      record.arguments = values;
-      invoker->Invoke(result, &record, handle, request.requestContext);
-    } else {
-      invoker->Invoke(result, nullptr, handle, request.requestContext);
-    }
+    BindDirectArguments(function, request, match.parameters.size(), values, status);
   }
+  BindBody(endpoint, request, values, status);
+}
+
+// Prepares and invokes when binding succeeded; returns the handle to release.
+[[nodiscard]] uintptr_t Invoke(BindingContext& context, const RequestMatch& match,
+                               const IncomingRequest& request, const NamedTexts& delivered,
+                               std::span<BindingProperty> values, RemotingResult& result) {
+  RemotingInvoker* invoker = match.endpoint->invoker.get();
+  if (invoker == nullptr) result.result.Fail(kFunctionNotCallable, match.function->name);
+  if (!result.result.Ok()) return 0;
+  const uintptr_t handle = invoker->PrepareArguments(result, values, request.requestContext);
+  if (!result.result.Ok()) return handle;
+  if (IsRequestRecordType(invoker->RequestType())) {
+    RemotingRequest record;
+    FillRequestRecord(record, context, match, request, delivered);
+    record.arguments = values;
+    invoker->Invoke(result, &record, handle, request.requestContext);
+  } else {
+    invoker->Invoke(result, nullptr, handle, request.requestContext);
+  }
+  return handle;
+}
+
+void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
+                  const IncomingRequest& request) {
+  RemotingResult result;
+  std::vector<BindingProperty> values(match.function->arguments.size());
+  const NamedTexts delivered = DeliveredHeaders(request);
+  BindArguments(match, request, delivered, values, result.result);
+  const uintptr_t handle = Invoke(context, match, request, delivered, values, result);
   WriteResponse(response, result, &context);
-  if (handle != 0) invoker->ReleaseArguments(handle);
+  if (handle != 0) match.endpoint->invoker->ReleaseArguments(handle);
 }
 
 void AnswerInvalidFunction(ResponseRecord& response) {

@@ -54,7 +54,9 @@ class PositionSets {
   PositionSets(const PositionSets&) = delete;
   PositionSets& operator=(const PositionSets&) = delete;
 
-  [[nodiscard]] PositionSet Set(size_t index) { return {words_ + index * wordsPerSet_, wordsPerSet_}; }
+  [[nodiscard]] PositionSet Set(size_t index) {
+    return {words_ + index * wordsPerSet_, wordsPerSet_};
+  }
 
  private:
   static constexpr size_t kInlineWords = 32;

@@ -151,6 +151,22 @@ TEST(HandleRequestTest, FailedPreparationCallsNothingButReleasesItsHandle) {
   EXPECT_EQ(endpoint.Invoker().released, std::vector<uintptr_t>{5});
 }
 
+TEST(HandleRequestTest, EndpointWithoutInvokerReportsItAfterBinding) {
+  TestEndpoint endpoint("fn", {{"a", BindingNativeType::String, ArgumentLocation::Query}}, "/x");
+  endpoint.Endpoint().invoker.reset();
+  RequestBuilder builder;
+  builder.Path("/x").Direct("a", "1");
+  Response response;
+  Dispatch(endpoint, builder, response);
+  EXPECT_EQ(response.Error(), "Function 'fn' has no invoker.");
+  EXPECT_EQ(response.Status(), 0u);
+  // A binding error is reported first.
+  RequestBuilder unknown;
+  unknown.Path("/x").Direct("b", "1");
+  Dispatch(endpoint, unknown, response);
+  EXPECT_EQ(response.Error(), "Unknown argument 'b' for 'fn'.");
+}
+
 TEST(HandleRequestTest, WritesTheFunctionsResultAndSettings) {
   TestEndpoint endpoint("fn", {}, "/x");
   CapturingInvoker& invoker = endpoint.Invoker();
