@@ -193,6 +193,15 @@ BindingProperty* ArgumentBinder::IndexedElement(BindingProperty& target, std::st
     case IndexReading::OutOfRange: status_.Fail(kIndexOutOfRange, segment); return nullptr;
     case IndexReading::Ok: break;
   }
+  // Nested or repeated indexes would each grow a collection: the elements
+  // they add in one request share one budget.
+  const size_t held = target.Kind() == BindingKind::Collection ? target.Size() : 0;
+  const size_t added = index < held ? 0 : index + 1 - held;
+  if (added > kMemberIndexLimit - addedElements_) {
+    status_.Fail(kIndexOutOfRange, segment);
+    return nullptr;
+  }
+  addedElements_ += added;
   return &target.Element(index);
 }
 

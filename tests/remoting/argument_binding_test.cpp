@@ -123,6 +123,11 @@ TEST(ArgumentBindingTest, QueryTextsAndMemberPaths) {
       // Indexes grow the collection up to them: 65536 and beyond are refused.
       {__LINE__, items, Get("/fn?items.65536=5"), "Index 65536 is out of range", {}},
       {__LINE__, items, Get("/fn?items.0x10000=5"), "Index 0x10000 is out of range", {}},
+      {__LINE__, items, Get("/fn?items.3=a&items.1=b"), "", {"[null,\"b\",null,\"a\"]"}},
+      {__LINE__, items, Get("/fn?items.65535=x"), "", {"[" + Repeated("null,", 65535) + "\"x\"]"}},
+      // Nested indexes share one budget of added elements per request.
+      {__LINE__, items, Get("/fn?items.65535.0=5"), "Index 0 is out of range", {}},
+      {__LINE__, items, Get("/fn?items.40000.30000=5"), "Index 30000 is out of range", {}},
       {__LINE__, items, Get("/fn?other.1=5"), "Unknown argument 'other' for 'fn'.", {}},
   });
 }
