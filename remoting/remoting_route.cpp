@@ -43,7 +43,8 @@ std::string_view EndpointTemplate(const RemotingEndpoint& endpoint) {
 }
 
 void CompileEndpointRoute(RemotingEndpoint& endpoint) {
-  endpoint.compiledRoute = std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
+  endpoint.compiledRoute =
+      std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
 }
 
 RemotingRoute MakeRemotingRoute(const RemotingEndpoint& endpoint) {

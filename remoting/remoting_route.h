@@ -29,7 +29,7 @@ using PathParameters = std::unordered_map<std::string, std::string>;
 struct RemotingRoute {
   const BindingFunction* function = nullptr;
   const RemotingEndpoint* endpoint = nullptr;
-  const CompiledRoute* compiled = nullptr;    // the endpoint's, or `ownCompiled`
+  const CompiledRoute* compiled = nullptr;     // the endpoint's, or `ownCompiled`
   std::unique_ptr<CompiledRoute> ownCompiled;  // when the endpoint had none
 };
 

@@ -41,7 +41,8 @@ struct BodySourceLog {
 
 class RecordingBodySource : public ResponseBodySource {
  public:
-  RecordingBodySource(std::shared_ptr<BodySourceLog> log, uint32_t size) : log_(std::move(log)), size_(size) {}
+  RecordingBodySource(std::shared_ptr<BodySourceLog> log, uint32_t size)
+      : log_(std::move(log)), size_(size) {}
   ~RecordingBodySource() override { log_->destroyed = true; }
   uint32_t Read(uintptr_t first, uintptr_t second, uintptr_t third) override {
     log_->reads.insert(log_->reads.end(), {first, second, third});
@@ -84,7 +85,8 @@ class CapturingInvoker : public RemotingInvoker {
       call.hadRequest = true;
       call.request = *request;
       call.request.arguments = {};
-      for (const BindingProperty& value : request->arguments) call.arguments.push_back(CanonicalText(value));
+      for (const BindingProperty& value : request->arguments)
+        call.arguments.push_back(CanonicalText(value));
     }
     calls.push_back(std::move(call));
     if (failure) {
@@ -246,7 +248,9 @@ struct Response {
     if (record.release != nullptr) record.release(&record);
   }
 
-  [[nodiscard]] std::string Error() const { return record.errorText != nullptr ? record.errorText : ""; }
+  [[nodiscard]] std::string Error() const {
+    return record.errorText != nullptr ? record.errorText : "";
+  }
   [[nodiscard]] bool Failed() const { return record.errorFlag != 0; }
   // Packed fields are read by value: a reference to one may be misaligned.
   [[nodiscard]] uint32_t Status() const { return record.statusCode; }
