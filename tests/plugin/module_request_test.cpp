@@ -97,7 +97,7 @@ TEST_F(ModuleRequestTest, FailuresArriveAsErrorTexts) {
       {__LINE__, "GetParty", HttpMethod::Post, "/test/v1/parties/7", nullptr, nullptr, 404, "Invalid function"},
       {__LINE__, "GetParty", HttpMethod::Get, "/test/v1/party/7", nullptr, nullptr, 404, "Invalid function"},
       {__LINE__, "CreateParty", HttpMethod::Post, "/test/v1/parties", "application/json", "{\"id\":", 0,
-       "Missing a name for object member."},
+       "Error: Invalid value. at offset 6."},
       {__LINE__, "CreateParty", HttpMethod::Post, "/test/v1/parties", "text/plain", "x", 0,
        "Unsupported body content type"},
       {__LINE__, "FindParties", HttpMethod::Get, "/test/v1/parties?member=a&colour=red", nullptr, nullptr, 0,

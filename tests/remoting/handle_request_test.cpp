@@ -44,7 +44,7 @@ TEST(HandleRequestTest, RouteMismatchAnswersInvalidFunctionWith404) {
       {__LINE__, "/items/{id}", HttpMethod::Get, 2, "/items/4/2"},
       {__LINE__, "/items/{id}", HttpMethod::Get, 6, "/items/4"},
       {__LINE__, "/items/{id}", HttpMethod::Get, 99, "/items/4"},  // unknown codes are no method
-      {__LINE__, "/about", HttpMethod::None, 2, "/about?y=1"},
+      {__LINE__, "/about", HttpMethod::None, 2, "/about/?y=1"},
       {__LINE__, "", HttpMethod::None, 2, "/fn"},  // the function's name is "fn", not "/fn"
   };
   for (const Row& row : rows) {
