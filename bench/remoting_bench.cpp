@@ -145,14 +145,11 @@ void Dispatch(zun::IncomingRequest& request) {
   response.release(&response);
 }
 
-// The delivered path holds the query, so the template captures it: a fourth
-// argument that the function ignores.
 void GetDispatched(benchmark::State& state) {
-  auto endpoint = MakeEndpoint("findItem", "/items/{id}?{+query}", zun::HttpMethod::Get,
+  auto endpoint = MakeEndpoint("findItem", "/items/{id}", zun::HttpMethod::Get,
                                {{"id", ArgumentLocation::Path},
                                 {"sort", ArgumentLocation::Query},
-                                {"filter", ArgumentLocation::Query},
-                                {"query", ArgumentLocation::Path}},
+                                {"filter", ArgumentLocation::Query}},
                                std::make_unique<FindItemInvoker>(Context()));
   endpoint->function.arguments[0].type.nativeType = BindingNativeType::Int32;
   zun::IncomingRequest request =

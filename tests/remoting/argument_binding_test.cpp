@@ -41,15 +41,10 @@ struct BindingRow {
   std::function<void(RequestBuilder&)> build;
   std::string error;                // empty: binding succeeds and the call is made
   std::vector<std::string> values;  // what PrepareArguments receives
-  // Empty: "/fn{+query}", with a last argument `query` (Path, Object, so an
-  // empty capture is no error) that takes the
-  // query text delivered with the path and that the rows do not show.
-  std::string pathTemplate;
+  std::string pathTemplate;  // empty: the exact route "/fn"
 };
 
-// The delivered path holds the query, so only a route that captures it can
-// match a request that has one.
-constexpr const char* kQueryTolerantTemplate = "/fn{+query}";
+constexpr const char* kExactTemplate = "/fn";
 
 std::function<void(RequestBuilder&)> Get(std::string path) {
   return [path](RequestBuilder& request) { request.Path(path); };
@@ -67,16 +62,12 @@ std::string Repeated(const std::string& piece, size_t count) {
 void RunRows(const std::vector<BindingRow>& rows) {
   for (const BindingRow& row : rows) {
     SCOPED_TRACE(row.line);
-    const bool tolerant = row.pathTemplate.empty();
-    std::vector<ArgumentSpec> arguments = row.arguments;
-    if (tolerant) arguments.push_back({"query", Type::Object, Location::Path, true});
-    TestEndpoint endpoint("fn", arguments, tolerant ? kQueryTolerantTemplate : row.pathTemplate);
+    TestEndpoint endpoint("fn", row.arguments, row.pathTemplate.empty() ? kExactTemplate : row.pathTemplate);
     RequestBuilder builder;
     row.build(builder);
     Response response;
     Dispatch(endpoint, builder, response);
-    std::vector<std::string> prepared = endpoint.Invoker().prepared;
-    if (tolerant && !prepared.empty()) prepared.pop_back();
+    const std::vector<std::string>& prepared = endpoint.Invoker().prepared;
     if (!row.error.empty()) {
       EXPECT_EQ(response.Error(), row.error);
       EXPECT_TRUE(response.Failed());
