@@ -83,7 +83,7 @@ class RegistrationTest : public ::testing::Test {
 
 int32_t Twice(int32_t count) { return count * 2; }
 
-TEST_F(RegistrationTest, FunctionAndEndpointComeFromTheSignatureAndTheSpec) {
+TEST_F(RegistrationTest, FunctionAndEndpointComeFromTheSignatureAndTheDeclaration) {
   const RegistrationOutcome outcome = RegisterFunction(
       context_,
       {.name = "InviteToParty",
@@ -315,7 +315,7 @@ TEST_F(RegistrationTest, FailuresOfTheFunctionBecomeMessages) {
 TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
   ASSERT_TRUE(RegisterFunction(context_, {.name = "Twice", .arguments = {Anywhere("count")}}, Twice));
   struct Row {
-    FunctionSpec spec;
+    FunctionDeclaration declaration;
     std::string error;
   };
   const std::vector<Row> rows = {
@@ -328,7 +328,7 @@ TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
-    const RegistrationOutcome outcome = RegisterFunction(context_, row.spec, [](int32_t) {});
+    const RegistrationOutcome outcome = RegisterFunction(context_, row.declaration, [](int32_t) {});
     EXPECT_FALSE(outcome);
     EXPECT_EQ(outcome.error, row.error);
   }
