@@ -90,13 +90,13 @@ TEST_F(TestPluginExportTest, HandshakeCarriesTheModulesOwnName) {
 // route, method, and the asynchronous result.
 TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
   struct Expected {
-    std::string name;
+    std::string_view name;
     uint32_t method;
-    std::string methodName;
-    std::string pathTemplate;
+    std::string_view methodName;
+    std::string_view pathTemplate;
     std::vector<Argument> arguments;
     TypeShown returns;
-    std::string asyncResult;
+    std::string_view asyncResult;
   };
   const std::vector<Expected> expected = {
       {"CreateParty", 6, "", "/test/v1/parties", {{"party", {kStruct, 0, "TestParty"}, kBody}},
@@ -122,14 +122,14 @@ TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
   for (size_t index = 0; index < expected.size(); ++index) {
     const ApiFunction& function = *functions[index];
     const Expected& row = expected[index];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(std::string(function.name), row.name);
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_EQ(std::string_view(function.name), row.name);
     EXPECT_EQ(Read(function.method), row.method);
-    EXPECT_EQ(std::string(function.methodName), row.methodName);
-    EXPECT_EQ(std::string(function.pathTemplate), row.pathTemplate);
+    EXPECT_EQ(std::string_view(function.methodName), row.methodName);
+    EXPECT_EQ(std::string_view(function.pathTemplate), row.pathTemplate);
     EXPECT_EQ(api_walk::ArgumentsOf(function), row.arguments);
     EXPECT_EQ((TypeShown{function.returnType, function.returnElementType, function.returnTypeName}), row.returns);
-    EXPECT_EQ(std::string(function.asyncResultTypeName), row.asyncResult);
+    EXPECT_EQ(std::string_view(function.asyncResultTypeName), row.asyncResult);
     EXPECT_EQ(Read(function.handleRequest), entry);  // one request entry for all
 
     // userData leads to the binding of this very function's endpoint.
