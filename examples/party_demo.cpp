@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "binding/binding_property.h"
 #include "binding/binding_result.h"
 #include "binding/convert_to_native.h"
 #include "boundary/request_method.h"
@@ -239,16 +238,10 @@ class PartyDemoPlugin : public zun::BackendPlugin {
   void RegisterFunctions() {
     using namespace zun;
     RemotingServerContext& api = Context();
-    // The core delivers the path with its query, and a route is matched
-    // against all of it: a route that takes query arguments ends in a
-    // placeholder that carries the query text along ({query} here; a dynamic
-    // value, since it is empty when there is no query). The filters
-    // themselves are bound from the query by name.
+    // Query arguments, each optional: a filter left out keeps its default.
     RegisterFunction(api,
-                     {.name = "ListParties", .method = HttpMethod::Get, .path = "/parties{query}",
-                      .arguments = {{.name = "query", .location = ArgumentLocation::Path,
-                                     .description = "The query text the route carries"},
-                                    {.name = "privacy", .location = ArgumentLocation::Query,
+                     {.name = "ListParties", .method = HttpMethod::Get, .path = "/parties",
+                      .arguments = {{.name = "privacy", .location = ArgumentLocation::Query,
                                      .description = "Only parties of this privacy", .optional = true},
                                     {.name = "nameContains", .location = ArgumentLocation::Query,
                                      .description = "Only parties whose name contains this text", .optional = true},
@@ -256,8 +249,9 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                                      .description = "Only parties with at least this many members", .optional = true}},
                       .description = "The parties on the board, filtered by the query",
                       .threadSafe = true},
-                     [this](const BindingProperty&, const std::string& privacy, const std::string& nameContains,
-                            uint32_t minMembers) { return board_.List(privacy, nameContains, minMembers); });
+                     [this](const std::string& privacy, const std::string& nameContains, uint32_t minMembers) {
+                       return board_.List(privacy, nameContains, minMembers);
+                     });
 
     // A body argument: JSON, YAML or MessagePack, by the request's content type.
     // ResponseSettings sets the status and headers of the answer.

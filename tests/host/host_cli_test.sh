@@ -25,7 +25,7 @@ expect_contains "the framework's events" "events (6):" "$described"
 expect_contains "an enumeration" "enum PluginResourceEventType: Create = 0, Delete = 2, Update = 1" "$described"
 expect_contains "describe succeeds" "exit 0" "$described"
 described=$(run describe "$demo")
-for route in "GET     /parties{query}  ListParties" "POST    /parties  CreateParty" \
+for route in "GET     /parties  ListParties" "POST    /parties  CreateParty" \
   "GET     /parties/{id}  GetParty" "DELETE  /parties/{id}  DeleteParty" \
   "PUT     /parties/{id}/members/{member}  AddMember" "GET     /request  DescribeRequest" \
   "GET     /parties/{id}/invitation  GetInvitation"; do
