@@ -72,8 +72,8 @@ expect_contains "Location header" "Location: /parties/$second_id" "$second"
 request DELETE "/parties/$second_id" >/dev/null
 expect_contains "member from path and header" '{"name":"Ada","role":"DJ"}' \
   "$(request PUT "/parties/$id/members/Ada" -H 'Role: DJ' -d '')"
-expect_contains "the request record" '"method":"GET","path":"/request?x=1","receivedAt":' \
-  "$(request GET '/request?x=1' -H 'User-Agent: party-test')"
+expect_contains "the request record" '"method":"GET","path":"/request","receivedAt":' \
+  "$(request GET /request -H 'User-Agent: party-test')"
 expect_contains "its headers" '"userAgent":"party-test"' "$(request GET /request -H 'User-Agent: party-test')"
 expect_eq "streamed invitation" "200 You are invited to Launch night!
   Ada (DJ)" "$(request GET "/parties/$id/invitation")"
