@@ -51,19 +51,19 @@ template <> struct StaticTypeName<Color> {
   static std::string Spell() { return "enum Orvo::Test::Color"; }
 };
 template <> struct StaticTypeName<Tiny> {
-  static std::string Spell() { return "enum Orvo::Test::Tiny"; }
+  static std::string Spell() { return "enum Orvo::Test::RegistryTiny"; }
 };
 template <> struct StaticTypeName<Point> {
   static std::string Spell() { return "struct Orvo::Test::Point"; }
 };
 template <> struct StaticTypeName<Sample> {
-  static std::string Spell() { return "struct Orvo::Test::Sample"; }
+  static std::string Spell() { return "struct Orvo::Test::RegistrySample"; }
 };
 template <> struct StaticTypeName<Unregistered> {
   static std::string Spell() { return "struct Orvo::Test::Unregistered"; }
 };
 template <> struct StaticTypeName<Holder> {
-  static std::string Spell() { return "struct Orvo::Test::Holder"; }
+  static std::string Spell() { return "struct Orvo::Test::RegistryHolder"; }
 };
 
 namespace {
