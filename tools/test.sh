@@ -21,11 +21,8 @@ tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the tests that
 # run threads against each other get a flavour of their own.
+# Those tests carry a CTest label ending in "-threads" (cmake/ZunTargets.cmake).
 tools/configure.sh tsan
-concurrency_suites=(zun_binding_tests zun_plugin_tests zun_diagnostics_tests zun_platform_tests)
-cmake --build build-tsan -j"$jobs" --target "${concurrency_suites[@]}"
-for suite in "${concurrency_suites[@]}"; do
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/"$suite" \
-    --gtest_filter='*Concurren*:*Stress*:*Thread*:*PagePool*:*Deadlock*:*LookupsRun*:*CriticalSection*'
-done
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs"
 tools/fuzz.sh "${ZUN_FUZZ_SECONDS:-30}"
