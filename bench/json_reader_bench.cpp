@@ -107,7 +107,14 @@ void Measure(benchmark::State& state, const std::string& document, const char* r
   }
 }
 
-void RegisterAll() {
+}  // namespace
+
+namespace zun::bench {
+
+// Warm general memory for every library alike, then one benchmark per reader
+// and document.
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
     benchmark::RegisterBenchmark(("DeserializeJson/" + name).c_str(), [name](benchmark::State& state) {
@@ -123,15 +130,6 @@ void RegisterAll() {
       Measure(state, name, "RapidJsonSaxInterning", ParseSaxInterning);
     })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
-}
-
-}  // namespace
-
-namespace zun::bench {
-
-void RegisterBenchmarks() {
-  KeepFreedMemory();
-  RegisterAll();
 }
 
 void PrintSummary(const SummaryTimes& times) {

@@ -96,7 +96,14 @@ void Measure(benchmark::State& state, const std::string& document, const char* r
   state.counters["held_per_input_byte"] = gFigures[document][reader].heldPerInputByte;
 }
 
-void RegisterAll() {
+}  // namespace
+
+namespace zun::bench {
+
+// Warm general memory for every library alike, then one benchmark per reader
+// and document.
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
     benchmark::RegisterBenchmark(("DeserializeMessagePack/" + name).c_str(), [name](benchmark::State& state) {
@@ -112,15 +119,6 @@ void RegisterAll() {
       state.counters["texts"] = static_cast<double>(texts.size());
     })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
-}
-
-}  // namespace
-
-namespace zun::bench {
-
-void RegisterBenchmarks() {
-  KeepFreedMemory();
-  RegisterAll();
 }
 
 void PrintSummary(const SummaryTimes& times) {

@@ -235,7 +235,14 @@ void RunBuild(benchmark::State& state, const std::string& document, const char* 
 
 const char* const kDocuments[] = {"twitter.json", "citm_catalog.json", "canada.json"};
 
-void RegisterAll() {
+}  // namespace
+
+namespace zun::bench {
+
+// Warm general memory for every library alike, then one benchmark per reader
+// and document.
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
     benchmark::RegisterBenchmark(("BindingProperty/" + name).c_str(), [name](benchmark::State& state) {
@@ -248,15 +255,6 @@ void RegisterAll() {
       RunBuild<nlohmann::json>(state, name, "NlohmannJson", BuildNlohmann);
     })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
   }
-}
-
-}  // namespace
-
-namespace zun::bench {
-
-void RegisterBenchmarks() {
-  KeepFreedMemory();
-  RegisterAll();
 }
 
 void PrintSummary(const SummaryTimes& times) {
