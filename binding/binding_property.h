@@ -59,13 +59,14 @@ class alignas(8) BindingProperty {
   // A new root holding a deep copy of `other`.
   BindingProperty(const BindingProperty& other);
   // A new root: takes over `other`'s tree when it is a root, else copies it
-  // deeply. `other` ends up Empty.
-  BindingProperty(BindingProperty&& other);
+  // deeply. `other` ends up Empty. Not noexcept: copying allocates.
+  BindingProperty(BindingProperty&& other);  // NOLINT(performance-noexcept-move-constructor)
   // Deep copy into this value's tree. The source may lie inside this tree.
   BindingProperty& operator=(const BindingProperty& other);
   // Between two roots the trees are exchanged in constant time; otherwise a
-  // deep copy. The source ends up Empty either way.
-  BindingProperty& operator=(BindingProperty&& other);
+  // deep copy. The source ends up Empty either way. Not noexcept: copying
+  // allocates.
+  BindingProperty& operator=(BindingProperty&& other);  // NOLINT(performance-noexcept-move-constructor)
   // Scalars hold nothing to release: their fast paths stay inline.
   ~BindingProperty() {
     if (HoldsReference() || ownsHeap_ != 0) Destroy();

@@ -21,9 +21,10 @@ class BindingResult {
   // Copies carry the flag with the value, so a failure stays a failure.
   BindingResult(const BindingResult& other) = default;
   BindingResult& operator=(const BindingResult& other);
-  // The source ends up ok and Empty.
-  BindingResult(BindingResult&& other);
-  BindingResult& operator=(BindingResult&& other);
+  // The source ends up ok and Empty. Not noexcept: the value's move may copy,
+  // which allocates.
+  BindingResult(BindingResult&& other);             // NOLINT(performance-noexcept-move-constructor)
+  BindingResult& operator=(BindingResult&& other);  // NOLINT(performance-noexcept-move-constructor)
   ~BindingResult() = default;
 
   [[nodiscard]] bool Ok() const { return ok_; }
