@@ -165,10 +165,9 @@ inline void BlockAllocator::Release(void* block, size_t size) {
   SizeClass& sizeClass = classes_[index];
   auto* bytes = static_cast<unsigned char*>(block);
   const bool embedded = bytes >= sizeClass.embedded && bytes < sizeClass.embedded + kEmbeddedPageSize;
-  // Pool pages are aligned to their size: masking a block's address gives its page.
-  const uintptr_t poolPage = reinterpret_cast<uintptr_t>(block) & ~uintptr_t{kPoolPageSize - 1};
   auto* page = embedded ? reinterpret_cast<PageHeader*>(sizeClass.embedded)
-                        : reinterpret_cast<PageHeader*>(poolPage);  // NOLINT(performance-no-int-to-ptr)
+                        : reinterpret_cast<PageHeader*>(reinterpret_cast<uintptr_t>(block) &
+                                                        ~uintptr_t{kPoolPageSize - 1});
   const uint16_t firstFree = page->firstFree;
   if (firstFree == 0 && page->fresh == 0) PageReopened(sizeClass, page);
   SetNextFree(bytes, firstFree);
