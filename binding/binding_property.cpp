@@ -76,7 +76,8 @@ const BindingProperty& BindingProperty::EmptyValue() { return kEmptyValue; }
 
 BindingProperty::BindingProperty(const BindingProperty& other) { CopyFrom(other); }
 
-// NOLINTNEXTLINE(bugprone-exception-escape): moving a value that is not a root copies it into the target's heap, which allocates.
+// Not noexcept: moving a value that is not a root copies it into the target's heap, which allocates.
+// NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
 BindingProperty::BindingProperty(BindingProperty&& other) {
   if (other.ownsHeap_ != 0) {
     std::swap(payload_, other.payload_);
@@ -99,7 +100,8 @@ BindingProperty& BindingProperty::operator=(const BindingProperty& other) {
   return *this;
 }
 
-// NOLINTNEXTLINE(bugprone-exception-escape): moving a value that is not a root copies it into the target's heap, which allocates.
+// Not noexcept: moving a value that is not a root copies it into the target's heap, which allocates.
+// NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
 BindingProperty& BindingProperty::operator=(BindingProperty&& other) {
   if (this == &other) return *this;
   if (ownsHeap_ != 0 && other.ownsHeap_ != 0) {

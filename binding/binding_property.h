@@ -60,13 +60,15 @@ class alignas(8) BindingProperty {
   BindingProperty(const BindingProperty& other);
   // A new root: takes over `other`'s tree when it is a root, else copies it
   // deeply. `other` ends up Empty. Not noexcept: copying allocates.
-  BindingProperty(BindingProperty&& other);  // NOLINT(performance-noexcept-move-constructor)
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
+  BindingProperty(BindingProperty&& other);
   // Deep copy into this value's tree. The source may lie inside this tree.
   BindingProperty& operator=(const BindingProperty& other);
   // Between two roots the trees are exchanged in constant time; otherwise a
   // deep copy. The source ends up Empty either way. Not noexcept: copying
   // allocates.
-  BindingProperty& operator=(BindingProperty&& other);  // NOLINT(performance-noexcept-move-constructor)
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
+  BindingProperty& operator=(BindingProperty&& other);
   // Scalars hold nothing to release: their fast paths stay inline.
   ~BindingProperty() {
     if (HoldsReference() || ownsHeap_ != 0) Destroy();

@@ -23,8 +23,10 @@ class BindingResult {
   BindingResult& operator=(const BindingResult& other);
   // The source ends up ok and Empty. Not noexcept: the value's move may copy,
   // which allocates.
-  BindingResult(BindingResult&& other);             // NOLINT(performance-noexcept-move-constructor)
-  BindingResult& operator=(BindingResult&& other);  // NOLINT(performance-noexcept-move-constructor)
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
+  BindingResult(BindingResult&& other);
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
+  BindingResult& operator=(BindingResult&& other);
   ~BindingResult() = default;
 
   [[nodiscard]] bool Ok() const { return ok_; }
