@@ -77,31 +77,27 @@ struct WithOrphan {
 
 }  // namespace fuzz
 
+// How the test types are spelled in their identity texts.
+namespace fuzz::spelling {
+inline constexpr char kPhase[] = "enum Fuzz::Phase";
+inline constexpr char kTiny[] = "enum Fuzz::Tiny";
+inline constexpr char kWide[] = "enum Fuzz::Wide";
+inline constexpr char kUnlisted[] = "enum Fuzz::Unlisted";
+inline constexpr char kInner[] = "struct Fuzz::Inner";
+inline constexpr char kOrphan[] = "struct Fuzz::Orphan";
+inline constexpr char kEverything[] = "struct Fuzz::Everything";
+inline constexpr char kWithOrphan[] = "struct Fuzz::WithOrphan";
+}  // namespace fuzz::spelling
+
 namespace zun {
-template <> struct StaticTypeName<fuzz::Phase> {
-  static std::string Spell() { return "enum Fuzz::Phase"; }
-};
-template <> struct StaticTypeName<fuzz::Tiny> {
-  static std::string Spell() { return "enum Fuzz::Tiny"; }
-};
-template <> struct StaticTypeName<fuzz::Wide> {
-  static std::string Spell() { return "enum Fuzz::Wide"; }
-};
-template <> struct StaticTypeName<fuzz::Unlisted> {
-  static std::string Spell() { return "enum Fuzz::Unlisted"; }
-};
-template <> struct StaticTypeName<fuzz::Inner> {
-  static std::string Spell() { return "struct Fuzz::Inner"; }
-};
-template <> struct StaticTypeName<fuzz::Orphan> {
-  static std::string Spell() { return "struct Fuzz::Orphan"; }
-};
-template <> struct StaticTypeName<fuzz::Everything> {
-  static std::string Spell() { return "struct Fuzz::Everything"; }
-};
-template <> struct StaticTypeName<fuzz::WithOrphan> {
-  static std::string Spell() { return "struct Fuzz::WithOrphan"; }
-};
+template <> struct StaticTypeName<fuzz::Phase> : StaticTypeSpelledAs<fuzz::spelling::kPhase> {};
+template <> struct StaticTypeName<fuzz::Tiny> : StaticTypeSpelledAs<fuzz::spelling::kTiny> {};
+template <> struct StaticTypeName<fuzz::Wide> : StaticTypeSpelledAs<fuzz::spelling::kWide> {};
+template <> struct StaticTypeName<fuzz::Unlisted> : StaticTypeSpelledAs<fuzz::spelling::kUnlisted> {};
+template <> struct StaticTypeName<fuzz::Inner> : StaticTypeSpelledAs<fuzz::spelling::kInner> {};
+template <> struct StaticTypeName<fuzz::Orphan> : StaticTypeSpelledAs<fuzz::spelling::kOrphan> {};
+template <> struct StaticTypeName<fuzz::Everything> : StaticTypeSpelledAs<fuzz::spelling::kEverything> {};
+template <> struct StaticTypeName<fuzz::WithOrphan> : StaticTypeSpelledAs<fuzz::spelling::kWithOrphan> {};
 }  // namespace zun
 
 namespace {

@@ -69,24 +69,28 @@ struct Sample {
 
 namespace zun {
 
-template <> struct StaticTypeName<conversion_test::Phase> {
-  static std::string Spell() { return "enum Orvo::Test::Phase"; }
-};
-template <> struct StaticTypeName<conversion_test::Tiny> {
-  static std::string Spell() { return "enum Orvo::Test::Tiny"; }
-};
-template <> struct StaticTypeName<conversion_test::Inner> {
-  static std::string Spell() { return "struct Orvo::Test::Inner"; }
-};
-template <> struct StaticTypeName<conversion_test::Unlisted> {
-  static std::string Spell() { return "struct Orvo::Test::Unlisted"; }
-};
-template <> struct StaticTypeName<conversion_test::Holder> {
-  static std::string Spell() { return "struct Orvo::Test::Holder"; }
-};
-template <> struct StaticTypeName<conversion_test::Sample> {
-  static std::string Spell() { return "struct Orvo::Test::Sample"; }
-};
+// How the test types are spelled in their identity texts.
+namespace conversion_test::spelling {
+inline constexpr char kPhase[] = "enum Orvo::Test::Phase";
+inline constexpr char kTiny[] = "enum Orvo::Test::Tiny";
+inline constexpr char kInner[] = "struct Orvo::Test::Inner";
+inline constexpr char kUnlisted[] = "struct Orvo::Test::Unlisted";
+inline constexpr char kHolder[] = "struct Orvo::Test::Holder";
+inline constexpr char kSample[] = "struct Orvo::Test::Sample";
+}  // namespace conversion_test::spelling
+
+template <> struct StaticTypeName<conversion_test::Phase>
+    : StaticTypeSpelledAs<conversion_test::spelling::kPhase> {};
+template <> struct StaticTypeName<conversion_test::Tiny>
+    : StaticTypeSpelledAs<conversion_test::spelling::kTiny> {};
+template <> struct StaticTypeName<conversion_test::Inner>
+    : StaticTypeSpelledAs<conversion_test::spelling::kInner> {};
+template <> struct StaticTypeName<conversion_test::Unlisted>
+    : StaticTypeSpelledAs<conversion_test::spelling::kUnlisted> {};
+template <> struct StaticTypeName<conversion_test::Holder>
+    : StaticTypeSpelledAs<conversion_test::spelling::kHolder> {};
+template <> struct StaticTypeName<conversion_test::Sample>
+    : StaticTypeSpelledAs<conversion_test::spelling::kSample> {};
 
 namespace conversion_test {
 
