@@ -12,12 +12,9 @@ const MEMORY_PATH = "/_host/memory";
 const MEMORY_REFRESH_MS = 2000;
 const LOG_LIMIT = 500;
 
-const METHOD_NAMES = ["", "DELETE", "GET", "HEAD", "OPTIONS", "PATCH", "POST", "PUT"];
+// "*" in the description: the function answers any method.
+const ANY_METHOD = "*";
 const ANY_METHODS = ["GET", "POST", "PUT", "PATCH", "DELETE"];
-const TYPE_NAMES = ["", "bool", "int8", "uint8", "int16", "uint16", "int32", "uint32",
-  "int64", "uint64", "float", "double", "string", "object", "blob", "vector", "enum",
-  "struct", "callback", "map"];
-const LOCATION_NAMES = ["any", "query", "path", "direct", "header", "body"];
 const BODY_TYPES = [
   { label: "JSON", mime: "application/json" },
   { label: "YAML", mime: "application/x-yaml" },
@@ -69,55 +66,45 @@ function list(value) {
 }
 
 // ------------------------------------------------- reading the description
+// GET /_host/api answers a list of plugins, each with its functions, types
+// and events; types are named by kind ("string", "vector", "struct") with
+// the element kind and the registered type's name beside them.
 
-function methodOf(fn) {
-  if (typeof fn.method === "string") return fn.method.toUpperCase();
-  if (fn.method === 8) return text(fn.methodName).toUpperCase();
-  return METHOD_NAMES[fn.method] || "";
-}
-
-function typeNameOf(code) {
-  return typeof code === "string" ? code : TYPE_NAMES[code] || "";
-}
-
-// "vector<Member>", "struct Party", "string": the native type as a reader wants it.
-function describeType(type, elementType, typeName) {
-  const kind = typeNameOf(type);
-  const element = typeNameOf(elementType);
-  const name = text(typeName);
-  if (kind === "vector" || kind === "map") return `${kind}<${name || element || "?"}>`;
-  if (name) return `${kind} ${name}`;
+// "vector<Member>", "enum Privacy", "Party", "string": a type as a reader wants it.
+function describeType(raw) {
+  const kind = text(raw && raw.type);
+  const name = text(raw && raw.typeName);
+  const element = text(raw && raw.elementType);
+  if (kind === "vector") return `vector<${name || element || "?"}>`;
+  if (kind === "map") return `map<string, ${name || element || "?"}>`;
+  if (kind === "enum") return name ? `enum ${name}` : "enum";
+  if (kind === "struct") return name || "struct";
   return kind || "none";
-}
-
-function locationOf(argument) {
-  const location = argument.location;
-  if (typeof location === "string") return location.toLowerCase();
-  return LOCATION_NAMES[location] || "any";
 }
 
 function normalizeArgument(raw) {
   return {
     name: text(raw.name),
     description: text(raw.description),
-    location: locationOf(raw),
-    typeCode: typeNameOf(raw.type),
-    type: describeType(raw.type, raw.elementType, raw.typeName),
+    location: text(raw.location) || "any",
+    kind: text(raw.type),
+    type: describeType(raw),
     optional: Boolean(raw.optional),
   };
 }
 
 function normalizeFunction(raw, plugin) {
+  const method = text(raw.method).toUpperCase();
   return {
     plugin,
     name: text(raw.name),
-    nameSpace: text(raw.nameSpace),
-    method: methodOf(raw),
-    path: text(raw.path) || text(raw.pathTemplate) || text(raw.name),
+    nameSpace: text(raw.namespace),
+    method: method === ANY_METHOD ? "" : method,
+    path: text(raw.path) || text(raw.name),
     description: text(raw.description),
     help: text(raw.help),
     tags: list(raw.tags).map(String),
-    returns: describeType(raw.returnType, raw.returnElementType, raw.returnTypeName),
+    returns: describeType(raw.returns),
     arguments: list(raw.arguments).map(normalizeArgument),
   };
 }
@@ -125,33 +112,31 @@ function normalizeFunction(raw, plugin) {
 function normalizeType(raw, plugin) {
   const fields = list(raw.fields).map((f) => ({
     name: text(f.name), description: text(f.description), offset: f.offset,
-    type: describeType(f.type, f.elementType, f.typeName), optional: Boolean(f.optional),
+    type: describeType(f), optional: Boolean(f.optional),
   }));
-  const enumerators = list(raw.enumerators || raw.values).map((v) => ({
+  const enumerators = list(raw.enumerators).map((v) => ({
     name: text(v.name), description: text(v.description), value: v.value,
   }));
   return {
-    plugin, name: text(raw.name), nameSpace: text(raw.nameSpace), size: raw.size,
+    plugin, name: text(raw.name), size: raw.size,
     description: text(raw.description), tags: list(raw.tags).map(String), fields, enumerators,
   };
 }
 
 function normalizeEvent(raw, plugin) {
   return {
-    plugin, name: text(raw.name), nameSpace: text(raw.nameSpace),
-    payload: text(raw.payloadTypeName) || text(raw.payloadType) || text(raw.payload),
+    plugin, name: text(raw.name), payload: text(raw.payloadType),
     description: text(raw.description), tags: list(raw.tags).map(String),
   };
 }
 
-function normalizePlugins(document) {
-  const plugins = Array.isArray(document) ? document : list(document && document.plugins);
-  return plugins.map((raw) => {
-    const name = text(raw.name) || text(raw.file) || "plugin";
+function normalizePlugins(plugins) {
+  return list(plugins).map((raw) => {
+    const name = text(raw.name) || text(raw.module) || "plugin";
     return {
       name,
-      file: text(raw.file) || text(raw.path),
-      version: text(raw.version),
+      file: text(raw.module),
+      version: text(raw.apiVersion) ? `plugin API ${raw.apiVersion}` : "",
       functions: list(raw.functions).map((f) => normalizeFunction(f, name)),
       types: list(raw.types).map((t) => normalizeType(t, name)),
       events: list(raw.events).map((e) => normalizeEvent(e, name)),
@@ -268,7 +253,7 @@ const LOCATION_GROUPS = [
 
 function argumentField(fn, argument, formId) {
   const id = `${formId}-${argument.location}-${argument.name}`;
-  const isBool = argument.typeCode === "bool";
+  const isBool = argument.kind === "bool";
   const input = isBool
     ? el("select", { id, name: argument.name, "data-location": argument.location },
       el("option", { value: "", text: "(not sent)" }), el("option", { value: "true", text: "true" }),
@@ -500,7 +485,7 @@ function encodeMessagePack(value) {
     } else if (typeof v === "string") {
       const encoded = utf8.encode(v);
       head(0xa0, 32, [0xd9, 0xda, 0xdb], encoded.length);
-      bytes.push(...encoded);
+      for (const byte of encoded) bytes.push(byte);
     } else if (Array.isArray(v)) {
       head(0x90, 16, [0, 0xdc, 0xdd], v.length);
       v.forEach(write);
@@ -519,7 +504,7 @@ function encodeMessagePack(value) {
 function logLine(kind, level, source, message) {
   const log = document.getElementById("log");
   const time = new Date().toLocaleTimeString();
-  log.append(el("li", { className: `kind-${kind} level-${level || "Okay"}` },
+  log.append(el("li", { className: `kind-${kind} level-${level || "okay"}` },
     el("span", { className: "muted", text: `${time} ` }),
     el("span", { className: "kind", text: kind === "event" ? "event" : level || "log" }),
     source ? el("span", { className: "muted", text: `[${source}] ` }) : null,
@@ -532,7 +517,7 @@ function parseData(event) {
   try {
     return JSON.parse(event.data);
   } catch {
-    return { message: event.data };
+    return { text: event.data };
   }
 }
 
@@ -545,25 +530,21 @@ function followLog() {
   const source = new EventSource(LOG_PATH);
   source.addEventListener("open", () => { state.textContent = "Following the host's log."; });
   source.addEventListener("error", () => { state.textContent = "The live log is disconnected; retrying…"; });
-  const onLog = (event) => {
+  // "log": {"source", "level", "text"}; "event": {"event", "delivered", "payload"}.
+  source.addEventListener("log", (event) => {
     const data = parseData(event);
-    logLine("log", data.level, data.plugin || data.source, text(data.message) || event.data);
-  };
-  source.addEventListener("message", onLog);
-  source.addEventListener("log", onLog);
+    logLine("log", text(data.level), text(data.source), text(data.text));
+  });
   source.addEventListener("event", (event) => {
     const data = parseData(event);
     const payload = data.payload === undefined ? "" : ` ${JSON.stringify(data.payload)}`;
-    const to = data.subscribers === undefined ? "" : ` → ${data.subscribers} subscriber(s)`;
-    logLine("event", null, data.plugin || null, `${text(data.name) || "(event)"}${to}${payload}`);
-    refreshSubscriptions();
+    logLine("event", "", "", `${text(data.event)} delivered to ${data.delivered} subscriber(s)${payload}`);
   });
   document.getElementById("log-clear").addEventListener("click", () => document.getElementById("log").replaceChildren());
 }
 
-function normalizeSubscriptions(document) {
-  const rows = Array.isArray(document) ? document : list(document && document.subscriptions);
-  return rows.map((s) => [text(s.event) || text(s.name), text(s.plugin), s.flag === undefined ? "" : String(s.flag)]);
+function normalizeSubscriptions(subscriptions) {
+  return list(subscriptions).map((s) => [text(s.event), text(s.plugin), s.flag === undefined ? "" : String(s.flag)]);
 }
 
 async function refreshSubscriptions() {
@@ -600,7 +581,7 @@ async function deliverEvent(event) {
     let message = body;
     try {
       const parsed = JSON.parse(body);
-      message = typeof parsed.error === "string" ? parsed.error : JSON.stringify(parsed);
+      message = typeof parsed.error === "string" ? parsed.error : `delivered to ${parsed.delivered} subscriber(s)`;
     } catch {
       // not JSON: shown as it came
     }
@@ -615,17 +596,12 @@ async function deliverEvent(event) {
 
 // ----------------------------------------------------------------- memory
 
-// Accepts a list of plugins, {"plugins": [...]} or an object keyed by plugin.
-function normalizeMemory(document) {
-  let entries;
-  if (Array.isArray(document)) entries = document;
-  else if (document && Array.isArray(document.plugins)) entries = document.plugins;
-  else entries = Object.entries(document || {}).map(([name, stats]) => ({ name, ...stats }));
-  return entries.map((entry) => {
-    const stats = entry.stats && typeof entry.stats === "object" ? entry.stats : entry;
-    const counters = Object.entries(stats).filter(([, v]) => typeof v === "number");
-    return { name: text(entry.name) || text(entry.plugin) || "plugin", counters };
-  });
+// GET /_host/memory: a list of {"plugin": name, counter: number, ...}.
+function normalizeMemory(entries) {
+  return list(entries).map((entry) => ({
+    name: text(entry.plugin) || "plugin",
+    counters: Object.entries(entry).filter(([, v]) => typeof v === "number"),
+  }));
 }
 
 function counterLabel(key) {
