@@ -40,7 +40,9 @@ inline constexpr const char* kNoServe =
 // What the server answers by itself, by status.
 inline const char* HttpStatusText(int status) {
   switch (status) {
-    case 400: return "Bad request";
+    case 400:
+      return "The request could not be read (a malformed request line or header, a header line over 8 KiB, "
+             "or a body without Content-Length)";
     case 404: return "Not found";
     case 413: return "Payload too large";
     case 414: return "Request target too long";

@@ -69,7 +69,13 @@ void PluginHost::UnloadAll() {
 }
 
 HostResponse PluginHost::Run(const HostRequest& request) {
-  const RouteLookup lookup = routes_.Find(request.method, request.path);
+  RouteLookup lookup = routes_.Find(request.method, request.path);
+  // HEAD is answered by the GET function when no function takes HEAD itself
+  // (the server sends the headers only).
+  if (lookup.outcome != RouteLookup::Outcome::Found && request.method == "HEAD") {
+    const RouteLookup asGet = routes_.Find("GET", request.path);
+    if (asGet.outcome == RouteLookup::Outcome::Found) lookup = asGet;
+  }
   switch (lookup.outcome) {
     case RouteLookup::Outcome::UnknownPath:
       return ErrorResponse(404, Printf(messages::kUnknownPath, PathOf(request.path).c_str()));

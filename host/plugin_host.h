@@ -29,7 +29,7 @@ class PluginHost : public OutgoingRouter {
   void UnloadAll();
 
   // Routes and runs one request; 404 for an unknown path, 405 for a path
-  // answered only for other methods.
+  // answered only for other methods. HEAD falls back on the GET function.
   [[nodiscard]] HostResponse Run(const HostRequest& request);
 
   bool RouteOutgoing(const std::string& caller, ResponseRecord* response, IncomingRequest* request) override;
