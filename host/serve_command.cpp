@@ -41,6 +41,9 @@ int Serve(PluginHost& host, const ServeOptions& options) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.set_keep_alive_max_count(kKeepAliveRequests);
+  // Headers and body go out as separate writes; without this each answer
+  // waits for the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   // The live log outlives this function: the host's log keeps its listener.
   auto liveLog = std::make_shared<LogStream>();
   host.Log().AddListener([liveLog](const LogLine& line) {

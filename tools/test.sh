@@ -17,7 +17,8 @@ tools/configure.sh x86
 cmake --build build-x86 -j"$jobs"
 ctest --test-dir build-x86 --output-on-failure -j"$jobs"
 
-tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so
+tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
+  build/lib/zun-test-plugin.so build-x86/lib/zun-test-plugin.so
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the tests that
 # run threads against each other get a flavour of their own.

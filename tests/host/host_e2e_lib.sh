@@ -12,14 +12,17 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
+# At most 400 characters of a text, for failure messages.
+shorten() { if [ ${#1} -gt 400 ]; then echo "${1:0:400}..."; else echo "$1"; fi; }
+
 # expect_eq WHAT EXPECTED ACTUAL
 expect_eq() {
-  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
+  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$(shorten "$2")], got [$(shorten "$3")]"; fi
 }
 
 # expect_contains WHAT NEEDLE HAYSTACK
 expect_contains() {
-  if [[ "$3" == *"$2"* ]]; then pass "$1"; else fail "$1: [$2] not in [$3]"; fi
+  if [[ "$3" == *"$2"* ]]; then pass "$1"; else fail "$1: [$2] not in [$(shorten "$3")]"; fi
 }
 
 # start_host LOG PLUGIN...: serves on a free port; sets $base and $host_pid.
