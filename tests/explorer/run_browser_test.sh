@@ -47,7 +47,7 @@ expect() {
     failures=$((failures + 1))
   fi
 }
-count_parties() { curl -s "$base/parties" | grep -o '"id"' | wc -l; }
+count_parties() { curl -s "$base/parties" | { grep -o '"id"' || true; } | wc -l; }
 
 expect "the page" 200 "$base/"
 expect "the page by localhost" 200 "http://localhost:$port/"
@@ -66,9 +66,9 @@ if [ "$(count_parties)" != "$before" ]; then
   failures=$((failures + 1))
 fi
 expect "a cross-origin GET still reads" 200 -H "Origin: https://attacker.example" "$base/parties"
-expect "a POST from curl without an Origin" 200 \
+expect "a POST from curl without an Origin" 201 \
   -H "Content-Type: application/json" --data '{"name": "from curl"}' "$base/parties"
-expect "a POST from the page's own origin" 200 -H "Origin: $base" \
+expect "a POST from the page's own origin" 201 -H "Origin: $base" \
   -H "Content-Type: application/json" --data '{"name": "from the page"}' "$base/parties"
 
 status=0
