@@ -253,8 +253,8 @@ const LOCATION_GROUPS = [
   { location: "header", legend: "Headers" },
 ];
 
-function argumentField(fn, argument, formId) {
-  const id = `${formId}-${argument.location}-${argument.name}`;
+function argumentField(argument, formId) {
+  const id = uniqueId(`${formId}-arg`);
   const isBool = argument.kind === "bool";
   const input = isBool
     ? el("select", { id, name: argument.name, "data-location": argument.location },
@@ -282,7 +282,7 @@ function renderTryForm(fn) {
   }
   for (const group of LOCATION_GROUPS) {
     const members = fn.arguments.filter((a) => a.location === group.location);
-    if (members.length) form.append(el("fieldset", {}, el("legend", { text: group.legend }), members.map((a) => argumentField(fn, a, formId))));
+    if (members.length) form.append(el("fieldset", {}, el("legend", { text: group.legend }), members.map((a) => argumentField(a, formId))));
   }
   const bodyArgument = fn.arguments.find((a) => a.location === "body");
   if (bodyArgument) form.append(bodyFieldset(bodyArgument, formId));
