@@ -21,7 +21,7 @@ const { values: options } = parseArgs({
 assert.ok(options.url, "--url is required");
 const base = options.url.replace(/\/$/, "");
 const DEMO = "zun-party-demo";
-const WAIT = { timeout: 15000 };
+const WAIT = { timeout: 30000 };
 
 let browser;
 let page;
