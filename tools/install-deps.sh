@@ -14,8 +14,8 @@ native_packages=(
   libfmt-dev nlohmann-json3-dev libmsgpack-cxx-dev libyaml-cpp-dev libspdlog-dev
   chromium nodejs
 )
-# The reference host (zun-host serve) and its end-to-end tests and benchmark.
-native_packages+=(libcpp-httplib-dev curl wrk)
+# The reference host (zun-host serve) and its end-to-end tests.
+native_packages+=(libcpp-httplib-dev curl)
 x86_packages=(g++-multilib qemu-user libyaml-dev:i386)
 
 missing=()

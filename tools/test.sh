@@ -19,6 +19,7 @@ ctest --test-dir build-x86 --output-on-failure -j"$jobs"
 
 tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
   build/lib/zun-test-plugin.so build-x86/lib/zun-test-plugin.so
+tools/check-exports.sh build/lib/zun-party-demo.so build-x86/lib/zun-party-demo.so
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the tests that
 # run threads against each other get a flavour of their own.

@@ -5,19 +5,21 @@
 // keep-alive clients. The summary gives both rates and their ratio.
 //
 // The plugin and the path come from ZUN_BENCH_PLUGIN and ZUN_BENCH_PATH when
-// set (a "POST <path>" in ZUN_BENCH_SEED runs once first, e.g. to create a
-// record); by default the example plugin's party list.
+// set (a POST to ZUN_BENCH_SEED with the JSON body ZUN_BENCH_SEED_BODY runs
+// once first, to create a record); by default the example plugin's list of
+// one party.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "bench/summary_runs.h"
 #include "host/http_front.h"
 #include "host/plugin_host.h"
 
@@ -49,7 +51,7 @@ struct LoopbackServer {
     if (host.LoadAll({zun::host::PluginSpec{plugin, ""}}, zun::host::CoreVersion{}) != 0) return;
     const std::string seed = Setting("ZUN_BENCH_SEED", ZUN_BENCH_DEFAULT_SEED);
     if (!seed.empty()) {
-      const std::string body = Setting("ZUN_BENCH_SEED_BODY", ZUN_BENCH_DEFAULT_SEED_BODY);
+      const std::string body = Setting("ZUN_BENCH_SEED_BODY", R"({"name":"Bench night","privacy":"Public"})");
       (void)host.Run({"POST", seed, {{"Content-Type", "application/json"}}, "application/json", body});
     }
     const zun::host::HostResponse answer = host.Run({"GET", path, {}, "", ""});
@@ -105,18 +107,24 @@ void RunClient(benchmark::State& state, const std::string& path, size_t expected
 void BM_PluginGet(benchmark::State& state) { RunClient(state, Server().path, 0); }
 void BM_BareHandlerGet(benchmark::State& state) { RunClient(state, kBarePath, Server().document.size()); }
 
-BENCHMARK(BM_PluginGet)->Threads(kClients)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_BareHandlerGet)->Threads(kClients)->UseRealTime()->MinTime(2.0);
+// Short repetitions of both, interleaved in random order (see main), so that
+// the other tenants of a shared machine weigh on both alike.
+constexpr int kRepetitions = 8;
+BENCHMARK(BM_PluginGet)->Threads(kClients)->UseRealTime()->MinTime(0.5)->Repetitions(kRepetitions);
+BENCHMARK(BM_BareHandlerGet)->Threads(kClients)->UseRealTime()->MinTime(0.5)->Repetitions(kRepetitions);
 
-// Prints the table as usual and keeps each benchmark's request rate.
+// Prints the table as usual and keeps each benchmark's best request rate
+// over its repetitions: the one least disturbed.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (!zun::bench::FeedsSummary(run)) continue;
+      if (run.run_type != Run::RT_Iteration) continue;
       const auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) rates[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = rate->second;
+      if (rate == run.counters.end()) continue;
+      double& best = rates[run.run_name.function_name];
+      best = std::max(best, static_cast<double>(rate->second));
     }
   }
   std::map<std::string, double> rates;
@@ -125,13 +133,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plugin = reporter.rates["BM_PluginGet"];
   const double bare = reporter.rates["BM_BareHandlerGet"];
   if (plugin > 0 && bare > 0) {
-    std::printf("\nrequests per second over loopback, %d keep-alive clients:\n", kClients);
+    std::printf("\nrequests per second over loopback, %d keep-alive clients, best of %d:\n", kClients,
+                kRepetitions);
     std::printf("  through the plugin   %10.0f\n  bare handler         %10.0f\n  ratio plugin/bare    %10.2f\n",
                 plugin, bare, plugin / bare);
   }
