@@ -35,7 +35,7 @@ function el(tag, attributes, ...children) {
     else if (name === "className") node.className = value;
     else node.setAttribute(name, value === true ? "" : String(value));
   }
-  for (const child of children.flat()) {
+  for (const child of children.flat(Infinity)) {
     if (child === undefined || child === null || child === false) continue;
     node.append(child instanceof Node ? child : document.createTextNode(String(child)));
   }
@@ -137,7 +137,9 @@ function normalizePlugins(plugins) {
       name,
       file: text(raw.module),
       version: text(raw.apiVersion) ? `plugin API ${raw.apiVersion}` : "",
-      functions: list(raw.functions).map((f) => normalizeFunction(f, name)),
+      // By route, so that a resource's functions stand together.
+      functions: list(raw.functions).map((f) => normalizeFunction(f, name))
+        .sort((a, b) => a.path.localeCompare(b.path) || a.method.localeCompare(b.method)),
       types: list(raw.types).map((t) => normalizeType(t, name)),
       events: list(raw.events).map((e) => normalizeEvent(e, name)),
     };
@@ -220,7 +222,7 @@ function renderGrouped(container, plugins, pick, render, noun) {
 function renderPlugins(plugins) {
   document.getElementById("plugins").replaceChildren(...plugins.map((p) =>
     el("li", {}, el("strong", { text: p.name }), p.version ? ` ${p.version}` : "",
-      p.file ? el("span", { className: "muted" }, " — ", el("code", { text: p.file })) : "",
+      p.file ? el("span", { className: "muted" }, " — ", el("code", { title: p.file, text: p.file.split("/").pop() })) : "",
       ` — ${p.functions.length} functions, ${p.types.length} types, ${p.events.length} events`)));
   renderGrouped(document.getElementById("functions"), plugins, (p) => p.functions, renderFunction, "functions");
   renderGrouped(document.getElementById("types"), plugins, (p) => p.types, renderType, "types");
@@ -251,15 +253,15 @@ const LOCATION_GROUPS = [
   { location: "header", legend: "Headers" },
 ];
 
-function argumentField(fn, argument, formId) {
-  const id = `${formId}-${argument.location}-${argument.name}`;
+function argumentField(argument, formId) {
+  const id = uniqueId(`${formId}-arg`);
   const isBool = argument.kind === "bool";
   const input = isBool
     ? el("select", { id, name: argument.name, "data-location": argument.location },
       el("option", { value: "", text: "(not sent)" }), el("option", { value: "true", text: "true" }),
       el("option", { value: "false", text: "false" }))
     : el("input", { id, name: argument.name, "data-location": argument.location, autocomplete: "off",
-      spellcheck: "false", required: argument.location === "path" && !argument.optional });
+      spellcheck: "false" });
   const hintId = `${id}-hint`;
   input.setAttribute("aria-describedby", hintId);
   const hint = [argument.type, argument.optional ? "optional" : "required", argument.description]
@@ -280,7 +282,7 @@ function renderTryForm(fn) {
   }
   for (const group of LOCATION_GROUPS) {
     const members = fn.arguments.filter((a) => a.location === group.location);
-    if (members.length) form.append(el("fieldset", {}, el("legend", { text: group.legend }), members.map((a) => argumentField(fn, a, formId))));
+    if (members.length) form.append(el("fieldset", {}, el("legend", { text: group.legend }), members.map((a) => argumentField(a, formId))));
   }
   const bodyArgument = fn.arguments.find((a) => a.location === "body");
   if (bodyArgument) form.append(bodyFieldset(bodyArgument, formId));
@@ -308,13 +310,18 @@ function bodyFieldset(argument, formId) {
     el("p", { id: `${bodyId}-hint`, className: "muted", text: "For MessagePack, type JSON: the page encodes it before sending." + (argument.description ? ` ${argument.description}` : "") }));
 }
 
-// Substitutes {name}, {+name} and {#name} placeholders; a {+rest} keeps its slashes.
+// Substitutes {name}, {+name} and {#name} placeholders; a {+rest} keeps its
+// slashes. A placeholder that is a whole path segment must be filled; one
+// inside a segment may stay empty (such as "/parties{query}", which carries
+// the query along).
 function fillTemplate(template, values) {
   const missing = [];
-  const path = template.replace(/\{([+#]?)([^}]*)\}/g, (whole, kind, name) => {
+  const path = template.replace(/\{([+#]?)([^}]*)\}/g, (whole, kind, name, offset) => {
     const value = values.get(name);
     if (value === undefined || value === "") {
-      missing.push(name);
+      const end = offset + whole.length;
+      const wholeSegment = template[offset - 1] === "/" && (end === template.length || template[end] === "/");
+      if (wholeSegment) missing.push(name);
       return "";
     }
     if (kind === "+") return value.split("/").map(encodeURIComponent).join("/");

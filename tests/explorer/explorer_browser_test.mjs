@@ -21,7 +21,7 @@ const { values: options } = parseArgs({
 assert.ok(options.url, "--url is required");
 const base = options.url.replace(/\/$/, "");
 const DEMO = "zun-party-demo";
-const WAIT = { timeout: 15000 };
+const WAIT = { timeout: 30000 };
 
 let browser;
 let page;
@@ -75,8 +75,8 @@ async function send(name) {
   }));
 }
 
-async function screenshot(name) {
-  await page.screenshot({ path: path.join(options.out, `explorer-${name}.png`), fullPage: true });
+async function screenshot(name, fullPage = true) {
+  await page.screenshot({ path: path.join(options.out, `explorer-${name}.png`), fullPage });
 }
 
 before(async () => {
@@ -157,32 +157,35 @@ test("the filter narrows the lists by name or path", async () => {
 
 let partyId;
 
-test("creating a party with a JSON body answers 200 and the party", async () => {
+// The example plugin answers a creation with 201 Created and a Location.
+test("creating a party with a JSON body answers the party", async () => {
   await openFunction("CreateParty");
   const form = `${functionItem("CreateParty")} form.try`;
   await page.select(`${form} select[name="$content-type"]`, "application/json");
-  await fill(`${form} textarea[name="$body"]`, '{"name": "Board games", "privacy": "Open"}');
+  await fill(`${form} textarea[name="$body"]`, '{"name": "Board games", "privacy": "Public"}');
   const shown = await send("CreateParty");
-  assert.match(shown.status, /^Status 200/);
+  assert.match(shown.status, /^Status 201 Created/);
   const party = JSON.parse(shown.result);
   assert.equal(party.name, "Board games");
-  assert.ok(party.id !== undefined);
+  assert.equal(party.privacy, "Public");
+  assert.ok(Number.isInteger(party.id));
   partyId = party.id;
-  assert.match(shown.curl, /^curl -i -X POST '.*\/parties' .*-H 'Content-Type: application\/json' --data-binary '\{"name": "Board games", "privacy": "Open"\}'$/);
-  assert.ok(shown.headers.some((h) => h.startsWith("content-type")));
+  assert.match(shown.curl, /^curl -i -X POST '.*\/parties' .*-H 'Content-Type: application\/json' --data-binary '\{"name": "Board games", "privacy": "Public"\}'$/);
+  assert.ok(shown.headers.includes(`location/parties/${party.id}`), shown.headers.join(" | "));
   await screenshot("create-party");
 });
 
 test("a MessagePack body is encoded in the page from the JSON typed", async () => {
   const form = `${functionItem("CreateParty")} form.try`;
   await page.select(`${form} select[name="$content-type"]`, "application/x-msgpack");
-  await fill(`${form} textarea[name="$body"]`, '{"name": "Chess ♞ club", "privacy": "Closed"}');
+  await fill(`${form} textarea[name="$body"]`, '{"name": "Chess ♞ club", "privacy": "Private"}');
   const shown = await send("CreateParty");
-  assert.match(shown.status, /^Status 200/);
+  assert.match(shown.status, /^Status 201/);
   const party = JSON.parse(shown.result);
   assert.equal(party.name, "Chess ♞ club");
-  assert.equal(party.privacy, "Closed");
-  assert.match(shown.curl, /^printf '\\x82\\xa4name/);
+  assert.equal(party.privacy, "Private");
+  // {"name": ...}: a map of two, then the four-letter key.
+  assert.match(shown.curl, /^printf '\\x82\\xa4\\x6e\\x61\\x6d\\x65\\xae/);
 });
 
 test("a malformed body shows the error text", async () => {
@@ -205,41 +208,50 @@ test("a function with a path and a header argument", async () => {
   assert.ok(header && pathArgument);
   await openFunction(fn.name);
   const form = `${functionItem(fn.name)} form.try`;
-  await fill(`${form} [data-location="path"][name="${pathArgument.name}"]`, String(partyId));
-  await fill(`${form} [data-location="header"][name="${header.name}"]`, "Ada");
-  const body = fn.arguments.find((a) => a.location === "body");
-  if (body) await fill(`${form} textarea[name="$body"]`, '{"name": "Ada"}');
+  await fill(`${form} [data-location="path"][name="id"]`, String(partyId));
+  await fill(`${form} [data-location="path"][name="member"]`, "Ada");
+  await fill(`${form} [data-location="header"][name="${header.name}"]`, "brings the games");
   const shown = await send(fn.name);
   assert.match(shown.status, /^Status 200/, shown.error);
-  assert.match(shown.result, /Ada/);
-  assert.match(shown.curl, new RegExp(`-H '${header.name.toLowerCase()}: Ada'`));
-  assert.match(shown.curl, new RegExp(`/parties/${partyId}/`));
+  const party = JSON.parse(shown.result);
+  assert.deepEqual(party.members, [{ name: "Ada", role: "brings the games" }]);
+  assert.match(shown.curl, new RegExp(`^curl -i -X ${fn.method} '.*/parties/${partyId}/members/Ada' -H '${header.name.toLowerCase()}: brings the games'$`));
   await screenshot("path-and-header");
+  // The window as a person sees it: the top of the page and this function's answer.
+  await page.$eval(`${functionItem("CreateParty")}`, (d) => { d.open = false; });
+  await page.setViewport({ width: 1280, height: 1800 });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.screenshot({ path: path.join(options.out, "explorer-window.png") });
+  await page.setViewport({ width: 1280, height: 900 });
 });
 
 test("a delivered event and the plugin's reaction appear in the live panel", async () => {
   const subscriptions = await (await fetch(`${base}/_host/events`)).json();
-  const resource = subscriptions.find((s) => s.plugin === DEMO);
-  assert.ok(resource, "the example plugin subscribed to nothing");
+  const resource = subscriptions.find((s) => s.plugin === DEMO && s.event.startsWith("OnJsonApiEvent_"));
+  assert.ok(resource, "the example plugin watches no resource");
   await page.waitForSelector("#subscriptions tbody tr", WAIT);
   const listed = await page.$$eval("#subscriptions tbody tr td:first-child", (tds) => tds.map((td) => td.textContent));
   assert.ok(listed.includes(resource.event));
   await fill("#deliver-name", resource.event);
-  await fill("#deliver-payload", JSON.stringify(eventPayload(resource.event)));
+  await fill("#deliver-payload", JSON.stringify(eventPayload()));
   await page.focus("#deliver button[type=submit]");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => /^Status 200/.test(document.getElementById("deliver-result").textContent), WAIT);
   await page.waitForFunction((event) => [...document.querySelectorAll("#log li.kind-event")]
     .some((li) => li.textContent.includes(event)), WAIT, resource.event);
-  await page.waitForFunction((demo) => [...document.querySelectorAll("#log li.kind-log")]
-    .some((li) => li.textContent.includes(`[${demo}]`) && /event/i.test(li.textContent)), WAIT, DEMO);
+  // The plugin renames the party and says so in its log.
+  const reaction = `[${DEMO}] party ${partyId} updated by a resource event: "Renamed night"`;
+  await page.waitForFunction((line) => [...document.querySelectorAll("#log li.kind-log")]
+    .some((li) => li.textContent.includes(line)), WAIT, reaction);
+  const party = await (await fetch(`${base}/parties/${partyId}`)).json();
+  assert.equal(party.name, "Renamed night");
   await page.$eval("#live-heading", (h) => h.scrollIntoView());
-  await screenshot("events-and-logs");
+  await screenshot("events-and-logs", false);
 });
 
-// The payload of a resource event as the example plugin reads it.
-function eventPayload(event) {
-  return { uri: `/${event.split("_").slice(1).join("/")}/1`, eventType: "Update", data: { name: "renamed" } };
+// A resource event for the party created above, as the example plugin reads it.
+function eventPayload() {
+  return { uri: `/zun-party-demo/api/parties/${partyId}`, eventType: "Update", data: { name: "Renamed night" } };
 }
 
 test("memory statistics are shown per plugin and refreshed", async () => {

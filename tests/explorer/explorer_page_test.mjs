@@ -48,6 +48,9 @@ test("path templates: placeholders are filled and encoded by kind", () => {
     ["/page{#part}", { part: "x y" }, "/page#x%20y", []],
     ["/parties/{id}/members/{name}", { id: "1" }, "/parties/1/members/", ["name"]],
     ["/plain", {}, "/plain", []],
+    ["/parties{query}", {}, "/parties", []],
+    ["/parties{query}", { query: "?a=1" }, "/parties%3Fa%3D1", []],
+    ["/{a}/{b}", { b: "x" }, "//x", ["a"]],
   ];
   for (const [template, values, path, missing] of rows) {
     assert.deepEqual(page.fillTemplate(template, new Map(Object.entries(values))), { path, missing }, template);
