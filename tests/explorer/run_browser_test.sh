@@ -72,6 +72,6 @@ expect "a POST from the page's own origin" 201 -H "Origin: $base" \
   -H "Content-Type: application/json" --data '{"name": "from the page"}' "$base/parties"
 
 status=0
-node --test-reporter=spec "$here/explorer_browser_test.mjs" --url "$base" --out "$out_dir" || status=$?
+node --test-reporter=tap "$here/explorer_browser_test.mjs" --url "$base" --out "$out_dir" || status=$?
 [ "$failures" -eq 0 ] || status=1
 exit $status
