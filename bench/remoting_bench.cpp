@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_documents.h"
+#include "bench/bench_documents.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_context.h"
 #include "binding/binding_function.h"
 #include "binding/leaf_conversions.h"
@@ -27,7 +28,6 @@
 #include "remoting/remoting_endpoint.h"
 #include "remoting/remoting_result.h"
 #include "remoting/remoting_route.h"
-#include "summary_runs.h"
 
 namespace {
 
@@ -250,44 +250,11 @@ void LongPathCopied(benchmark::State& state) {
     benchmark::DoNotOptimize(zun::PercentDecode(std::string_view(path).substr(7)));
 }
 
-std::map<std::string, double> gSeconds;  // benchmark -> seconds per request
-
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!zun::bench::FeedsSummary(run)) continue;
-      gSeconds[zun::bench::SummaryName(run)] =
-          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintSummary() {
-  auto seconds = [](const char* name) { return gSeconds[name]; };
-  std::printf("\n%-44s %14s %14s %10s\n", "per request", "dispatcher", "directly", "figure");
-  std::printf("%-44s %12.2fus %12.3fus %8.2fus  (overhead, aim < 2us)\n",
-              "(a) GET, path + 2 query parameters", seconds("GetDispatched") * 1e6,
-              seconds("GetDirect") * 1e6, (seconds("GetDispatched") - seconds("GetDirect")) * 1e6);
-  std::printf("%-44s %12.1fus %12.1fus %9.3fx  (aim <= 1.15)\n", "(b) POST twitter.json body",
-              seconds("PostJsonDispatched") * 1e6, seconds("JsonDecoded") * 1e6,
-              seconds("PostJsonDispatched") / seconds("JsonDecoded"));
-  std::printf("%-44s %12.1fus %12.1fus %9.3fx  (aim <= 1.15)\n", "(c) POST twitter.msgpack body",
-              seconds("PostMessagePackDispatched") * 1e6, seconds("MessagePackDecoded") * 1e6,
-              seconds("PostMessagePackDispatched") / seconds("MessagePackDecoded"));
-  std::printf("%-44s %12.3fus %12.2fus %9.0fx  (per request / once, aim >= 50)\n",
-              "(d) route compiled once vs std::regex", seconds("RouteCompiledOnce") * 1e6,
-              seconds("RouteRegexPerRequest") * 1e6,
-              seconds("RouteRegexPerRequest") / seconds("RouteCompiledOnce"));
-  std::printf("%-44s %12.3fms %12.3fms %9.2fms  (aim < 10ms)\n", "(e) path of one megabyte",
-              seconds("LongPathDispatched") * 1e3, seconds("LongPathCopied") * 1e3,
-              seconds("LongPathDispatched") * 1e3);
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace zun::bench {
+
+void RegisterBenchmarks() {
   zun::bench::KeepFreedMemory();
   benchmark::RegisterBenchmark("GetDispatched", GetDispatched)
       ->ComputeStatistics("min", zun::bench::Fastest);
@@ -320,10 +287,31 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LongPathCopied", LongPathCopied)
       ->Unit(benchmark::kMillisecond)
       ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
 }
+
+void PrintSummary(const SummaryTimes& times) {
+  auto seconds = [&times](const char* name) { return times.Seconds(name); };
+  if (seconds("GetDispatched") == 0 || seconds("JsonDecoded") == 0 || seconds("MessagePackDecoded") == 0 ||
+      seconds("RouteCompiledOnce") == 0) {
+    return;  // a filtered run: no table
+  }
+  std::printf("\n%-44s %14s %14s %10s\n", "per request", "dispatcher", "directly", "figure");
+  std::printf("%-44s %12.2fus %12.3fus %8.2fus  (overhead, aim < 2us)\n",
+              "(a) GET, path + 2 query parameters", seconds("GetDispatched") * 1e6,
+              seconds("GetDirect") * 1e6, (seconds("GetDispatched") - seconds("GetDirect")) * 1e6);
+  std::printf("%-44s %12.1fus %12.1fus %9.3fx  (aim <= 1.15)\n", "(b) POST twitter.json body",
+              seconds("PostJsonDispatched") * 1e6, seconds("JsonDecoded") * 1e6,
+              seconds("PostJsonDispatched") / seconds("JsonDecoded"));
+  std::printf("%-44s %12.1fus %12.1fus %9.3fx  (aim <= 1.15)\n", "(c) POST twitter.msgpack body",
+              seconds("PostMessagePackDispatched") * 1e6, seconds("MessagePackDecoded") * 1e6,
+              seconds("PostMessagePackDispatched") / seconds("MessagePackDecoded"));
+  std::printf("%-44s %12.3fus %12.2fus %9.0fx  (per request / once, aim >= 50)\n",
+              "(d) route compiled once vs std::regex", seconds("RouteCompiledOnce") * 1e6,
+              seconds("RouteRegexPerRequest") * 1e6,
+              seconds("RouteRegexPerRequest") / seconds("RouteCompiledOnce"));
+  std::printf("%-44s %12.3fms %12.3fms %9.2fms  (aim < 10ms)\n", "(e) path of one megabyte",
+              seconds("LongPathDispatched") * 1e3, seconds("LongPathCopied") * 1e3,
+              seconds("LongPathDispatched") * 1e3);
+}
+
+}  // namespace zun::bench

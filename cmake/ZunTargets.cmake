@@ -12,8 +12,16 @@ function(zun_warnings target)
   endif()
 endfunction()
 
+# Tests that run threads against each other carry "Threads" or "Concurrent" in
+# their names. CTest labels them "<folder>-threads" instead of "<folder>" (one
+# label: the discovery cannot pass two), so `ctest -L <folder>` still selects
+# them with the rest of their folder and the ThreadSanitizer flavour selects
+# them all with `ctest -L threads`.
+set(ZUN_THREADED_TESTS "*Threads*:*Concurrent*")
+
 # zun_add_test_suite(<area> [LIBS ...]): tests/<area>/*_test.cpp become one
-# executable, zun_<area>_tests, whose cases CTest lists one by one.
+# executable, zun_<area>_tests, whose cases CTest lists one by one, labelled
+# with the area ("<area>-threads" for the threaded ones).
 function(zun_add_test_suite area)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -25,5 +33,7 @@ function(zun_add_test_suite area)
   target_link_libraries(${target} PRIVATE zun_framework GTest::gtest_main GTest::gmock ${ARG_LIBS})
   zun_warnings(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${area})
+    TEST_FILTER "-${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    TEST_FILTER "${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area}-threads)
 endfunction()
