@@ -63,7 +63,7 @@ TEST(LogStreamTest, ASlowReaderLosesItsOldestMessagesAndIsTold) {
   EXPECT_EQ(reader->Next(milliseconds(0)), "");
 }
 
-TEST(LogStreamTest, CloseWakesAWaitingReaderAndEndsLaterOnes) {
+TEST(LogStreamTest, ThreadsWaitingOnAReaderWakeWhenTheStreamCloses) {
   LogStream stream;
   auto reader = stream.Open();
   std::optional<std::string> read = "unset";
