@@ -24,6 +24,7 @@
 #include "binding/binding_result.h"
 #include "binding/convert_to_native.h"
 #include "boundary/request_method.h"
+#include "diagnostics/log_message.h"
 #include "plugin/plugin_module.h"
 #include "remoting/function_registration.h"
 #include "remoting/response_settings.h"
@@ -360,16 +361,21 @@ class PartyDemoPlugin : public zun::BackendPlugin {
     try {
       if (event.eventType == zun::Client::Delete) {
         (void)board_.Remove(id);
+        // Log lines reach the core's log once the plugin is initialised.
+        zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN, "party %llu removed by a resource event",
+                        static_cast<unsigned long long>(id));
         return;
       }
-      (void)board_.Modify(id, [&](Party& party) {
-        PartyUpdate update{party.name, party.privacy};
+      const Party party = board_.Modify(id, [&](Party& found) {
+        PartyUpdate update{found.name, found.privacy};
         zun::BindingResult status;
         zun::ConvertToNative(status, update, event.data, "data", Context());
         if (!status.Ok()) return;
-        party.name = update.name;
-        party.privacy = update.privacy;
+        found.name = update.name;
+        found.privacy = update.privacy;
       });
+      zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN, "party %llu updated by a resource event: \"%s\"",
+                      static_cast<unsigned long long>(id), party.name.c_str());
     } catch (const std::out_of_range&) {
       // An event for a party this board does not hold: nothing to do.
     }

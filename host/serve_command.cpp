@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/host_messages.h"
+#include "host/log_stream.h"
 #include "host/plugin_host.h"
 
 namespace zun::host {
@@ -43,7 +44,12 @@ int Serve(PluginHost& host, const ServeOptions& options) {
   // Headers and body go out as separate writes; without this each answer
   // waits for the client's delayed acknowledgement.
   server.set_tcp_nodelay(true);
-  InstallHttpFront(server, host, options.limits);
+  // The live log outlives this function: the host's log keeps its listener.
+  auto liveLog = std::make_shared<LogStream>();
+  host.Log().AddListener([liveLog](const LogLine& line) {
+    liveLog->Publish(ServerSentEvent(kLogEventType, LogLineJson(line.source, HostLogLevelName(line.level), line.text)));
+  });
+  InstallHttpFront(server, host, options.limits, liveLog);
 
   int port = options.port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(kLoopback)) > 0
@@ -58,11 +64,12 @@ int Serve(PluginHost& host, const ServeOptions& options) {
 
   // The stop signals are blocked everywhere; this thread alone waits for
   // one. A listen that ends by itself wakes it with a signal of its own.
-  std::thread watcher([&server, &host] {
+  std::thread watcher([&server, &host, liveLog] {
     const sigset_t signals = StopSignals();
     int received = 0;
     sigwait(&signals, &received);
     host.Log().Host(HostLogLevel::Always, messages::kStopping);
+    liveLog->Close();  // open live logs end, so stopping waits for none
     server.stop();
   });
   server.listen_after_bind();

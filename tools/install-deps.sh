@@ -12,6 +12,7 @@ native_packages=(
   rapidjson-dev libyaml-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   libfmt-dev nlohmann-json3-dev libmsgpack-cxx-dev libyaml-cpp-dev libspdlog-dev
+  chromium nodejs
 )
 # The reference host (zun-host serve) and its end-to-end tests.
 native_packages+=(libcpp-httplib-dev curl)
@@ -21,11 +22,21 @@ missing=()
 for p in "${native_packages[@]}" "${x86_packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Debian's npm only where the Node.js installed brings none of its own.
+command -v npm >/dev/null 2>&1 || dpkg -s npm >/dev/null 2>&1 || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
+
+# The explorer's browser test drives Debian's Chromium with the pinned
+# puppeteer-core, which never downloads a browser of its own.
+explorer_tests="$(dirname "$0")/../tests/explorer"
+installed_lock="$explorer_tests/node_modules/.installed-lock.json"
+if ! cmp -s "$explorer_tests/package-lock.json" "$installed_lock"; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$explorer_tests" --no-audit --no-fund --loglevel=error
+  cp "$explorer_tests/package-lock.json" "$installed_lock"
 fi
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

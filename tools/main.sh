@@ -22,6 +22,7 @@ done
 base=$(sed -nE 's#.*(http://127\.0\.0\.1:[0-9]+).*#\1#p' "$out")
 cat <<TEXT
 zun-host serves zun-parties and zun-party-demo at $base (Ctrl-C stops it)
+Open $base/ in a browser to see and try every function.
 
   curl -s -X POST -H 'Content-Type: application/json' -d '{"name":"Launch night","privacy":"Public"}' $base/parties
   curl -s -X PUT -H 'Role: DJ' -d '' $base/parties/1/members/Ada

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/http_front.h"
+#include "host/log_stream.h"
 #include "host/plugin_host.h"
 
 namespace {
@@ -66,7 +67,8 @@ struct LoopbackServer {
     server.Get(kBarePath, [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(document, "application/json");
     });
-    zun::host::InstallHttpFront(server, host, zun::host::HttpLimits{1u << 20, 8u << 10});
+    zun::host::InstallHttpFront(server, host, zun::host::HttpLimits{1u << 20, 8u << 10},
+                                std::make_shared<zun::host::LogStream>());
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     ready = port > 0;
