@@ -75,7 +75,7 @@ void LoadPlugin(PluginHandshake& handshake) {
 
 }  // namespace zun
 
-extern "C" void load_zun_parties(zun::PluginHandshake* handshake) {
+extern "C" ZUN_EXPORT void ZUN_CALL load_zun_parties(zun::PluginHandshake* handshake) {
   if (handshake == nullptr) return;
   zun::LoadPlugin(*handshake);
 }

@@ -1,10 +1,11 @@
 // This plugin's one export and the load steps behind it.
 #pragma once
 
+#include "boundary/boundary_call.h"
 #include "boundary/plugin_handshake.h"
 
 extern "C" {
-__attribute__((visibility("default"))) void load_zun_parties(zun::PluginHandshake* handshake);
+ZUN_EXPORT void ZUN_CALL load_zun_parties(zun::PluginHandshake* handshake);
 }
 
 namespace zun {

@@ -80,12 +80,12 @@ void PluginBase::UnregisterCoreEvent(const std::string& name) {
   coreEventHandlers_.erase(name);
 }
 
-void PluginBase::DeliverResourceEvent(CoreEvent* event) {
+void ZUN_CALL PluginBase::DeliverResourceEvent(CoreEvent* event) {
   if (event == nullptr || event->deliveryContext == nullptr) return;
   static_cast<PluginBase*>(event->deliveryContext)->DeliverCoreEvent(*event, framework_names::kPluginResourceEvent);
 }
 
-void PluginBase::DeliverServiceProxyEvent(CoreEvent* event) {
+void ZUN_CALL PluginBase::DeliverServiceProxyEvent(CoreEvent* event) {
   if (event == nullptr || event->deliveryContext == nullptr) return;
   static_cast<PluginBase*>(event->deliveryContext)
       ->DeliverCoreEvent(*event, framework_names::kPluginServiceProxyResponse);
@@ -97,7 +97,7 @@ PluginBase::HandlerPointer PluginBase::FindCoreEventHandler(const char* name) co
   return found == coreEventHandlers_.end() ? nullptr : found->second;
 }
 
-void PluginBase::DeliverCoreEvent(const CoreEvent& event, const char* payloadTypeName) {
+void ZUN_CALL PluginBase::DeliverCoreEvent(const CoreEvent& event, const char* payloadTypeName) {
   const char* eventName = event.eventName;
   if (eventName == nullptr || bindingContext_ == nullptr) return;
   // The handler is copied out, so it survives an unsubscription on another
