@@ -1,109 +1,134 @@
-// The spare heaps: a thread-local slot per thread, linked into one list
-// under a mutex when the thread first keeps a spare. Taking and keeping touch
-// only the calling thread's slot; the list is walked only by Count and
-// ReleaseAll, and changed when a thread first keeps a spare or ends.
+// The spare heaps: each thread that keeps one gets a slot record, found
+// through a platform thread slot and linked into one list under a lock.
+// Taking and keeping touch only the calling thread's record; the list is
+// changed when a thread first keeps a spare or ends, and walked by Count,
+// ReleaseAll and the module's unload.
 #include "binding/spare_heap.h"
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "binding/binding_heap.h"
+#include "platform/thread_slot.h"
 
 namespace zun::spare_heap {
 
 namespace {
 
-struct Slot;
+// A lock that needs no construction (a mutex does on some systems), so the
+// list works in whatever order thread ends and the module's unload come.
+class SpinLock {
+ public:
+  void lock() {
+    while (locked_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { locked_.store(false, std::memory_order_release); }
 
-// Constant-initialised and trivially destroyed, so it is usable from every
-// thread's exit and from the module's unload, in whatever order they come.
-struct SlotList {
-  std::mutex mutex;
-  Slot* head = nullptr;
+ private:
+  std::atomic<bool> locked_{false};
 };
-constinit SlotList gSlots;
 
-struct Slot {
+struct Record {
   // Written by the owning thread, and by ReleaseAll when no thread is inside.
   std::atomic<BindingHeap*> heap{nullptr};
-  Slot* previous = nullptr;
-  Slot* next = nullptr;
-  bool listed = false;
-
-  Slot() = default;
-  Slot(const Slot&) = delete;
-  Slot& operator=(const Slot&) = delete;
-  ~Slot() {
-    {
-      std::lock_guard<std::mutex> lock(gSlots.mutex);
-      if (listed) Unlink();
-    }
-    delete heap.exchange(nullptr);
-  }
-
-  void Link() {
-    next = gSlots.head;
-    if (next != nullptr) next->previous = this;
-    gSlots.head = this;
-    listed = true;
-  }
-
-  void Unlink() {
-    if (previous != nullptr) {
-      previous->next = next;
-    } else {
-      gSlots.head = next;
-    }
-    if (next != nullptr) next->previous = previous;
-    previous = next = nullptr;
-    listed = false;
-  }
+  Record* previous = nullptr;
+  Record* next = nullptr;
 };
 
-thread_local Slot tSlot;
+struct RecordList {
+  SpinLock lock;
+  Record* head = nullptr;
 
-// Frees the spares of threads still alive when the module unloads (and, at
-// process exit, those of threads that have not ended).
+  void Link(Record* record) {
+    record->next = head;
+    if (head != nullptr) head->previous = record;
+    head = record;
+  }
+
+  void Unlink(Record* record) {
+    if (record->previous != nullptr) {
+      record->previous->next = record->next;
+    } else {
+      head = record->next;
+    }
+    if (record->next != nullptr) record->next->previous = record->previous;
+  }
+};
+constinit RecordList gRecords;
+
+void FreeRecord(Record* record) {
+  delete record->heap.exchange(nullptr, std::memory_order_relaxed);
+  delete record;
+}
+
+void ZUN_SYSTEM_CALL ThreadEnded(void* value) {
+  auto* record = static_cast<Record*>(value);
+  {
+    std::lock_guard<SpinLock> guard(gRecords.lock);
+    gRecords.Unlink(record);
+  }
+  FreeRecord(record);
+}
+
+// Frees the records of threads still alive when the module unloads (or the
+// process exits). Declared before the thread slot, so it runs after the
+// slot is gone and no thread-end call can come any more.
 struct UnloadRelease {
   UnloadRelease() = default;
   UnloadRelease(const UnloadRelease&) = delete;
   UnloadRelease& operator=(const UnloadRelease&) = delete;
-  ~UnloadRelease() { ReleaseAll(); }
+  ~UnloadRelease() {
+    std::lock_guard<SpinLock> guard(gRecords.lock);
+    while (Record* record = gRecords.head) {
+      gRecords.Unlink(record);
+      FreeRecord(record);
+    }
+  }
 };
 UnloadRelease gUnloadRelease;
+platform::ThreadSlot gThreadRecord(ThreadEnded);
+
+Record* RecordOfThisThread() { return static_cast<Record*>(gThreadRecord.Get()); }
 
 }  // namespace
 
 BindingHeap* Take() {
-  BindingHeap* heap = tSlot.heap.load(std::memory_order_relaxed);
-  if (heap != nullptr) tSlot.heap.store(nullptr, std::memory_order_relaxed);
+  Record* record = RecordOfThisThread();
+  if (record == nullptr) return nullptr;
+  BindingHeap* heap = record->heap.load(std::memory_order_relaxed);
+  if (heap != nullptr) record->heap.store(nullptr, std::memory_order_relaxed);
   return heap;
 }
 
 bool Keep(BindingHeap* heap) {
-  Slot& slot = tSlot;
-  if (slot.heap.load(std::memory_order_relaxed) != nullptr) return false;
-  if (!slot.listed) {
-    std::lock_guard<std::mutex> lock(gSlots.mutex);
-    slot.Link();
+  Record* record = RecordOfThisThread();
+  if (record == nullptr) {
+    record = new Record();
+    {
+      std::lock_guard<SpinLock> guard(gRecords.lock);
+      gRecords.Link(record);
+    }
+    gThreadRecord.Set(record);
   }
-  slot.heap.store(heap, std::memory_order_relaxed);
+  if (record->heap.load(std::memory_order_relaxed) != nullptr) return false;
+  record->heap.store(heap, std::memory_order_relaxed);
   return true;
 }
 
 size_t Count() {
-  std::lock_guard<std::mutex> lock(gSlots.mutex);
+  std::lock_guard<SpinLock> guard(gRecords.lock);
   size_t count = 0;
-  for (const Slot* slot = gSlots.head; slot != nullptr; slot = slot->next) {
-    if (slot->heap.load(std::memory_order_relaxed) != nullptr) ++count;
+  for (const Record* record = gRecords.head; record != nullptr; record = record->next) {
+    if (record->heap.load(std::memory_order_relaxed) != nullptr) ++count;
   }
   return count;
 }
 
 void ReleaseAll() {
-  std::lock_guard<std::mutex> lock(gSlots.mutex);
-  for (Slot* slot = gSlots.head; slot != nullptr; slot = slot->next) {
-    delete slot->heap.exchange(nullptr, std::memory_order_relaxed);
+  std::lock_guard<SpinLock> guard(gRecords.lock);
+  for (Record* record = gRecords.head; record != nullptr; record = record->next) {
+    delete record->heap.exchange(nullptr, std::memory_order_relaxed);
   }
 }
 

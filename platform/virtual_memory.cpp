@@ -46,6 +46,10 @@ class RegionCache {
   size_t count_ = 0;
 };
 
+// Set once the module unloads (or the process exits): from then on released
+// regions go straight back to the system, since nothing will take them again.
+std::atomic<bool> unloading{false};
+
 RegionCache& Cache() {
   static RegionCache* cache = new RegionCache();  // outlives every static user
   return *cache;
@@ -67,11 +71,28 @@ void ReleaseRegion(void* base, size_t size) {
   // Advising the system to drop a cached region's pages costs as much as
   // releasing it (a translation flush, then faults on reuse), so cached
   // regions stay resident; the bound keeps that to a few megabytes.
-  if (size == kReservationGranularity && Cache().Put(base)) return;
+  if (size == kReservationGranularity && !unloading.load(std::memory_order_relaxed) && Cache().Put(base)) return;
   ReleaseSystemRegion(base, size);
 }
 
 size_t LiveRegionCount() { return live_regions.load(std::memory_order_relaxed); }
+
+namespace {
+
+// Cached regions are mapped memory of their own: a module unloaded and loaded
+// again would otherwise leave them behind each time.
+struct ReleaseCacheAtUnload {
+  ReleaseCacheAtUnload() = default;
+  ReleaseCacheAtUnload(const ReleaseCacheAtUnload&) = delete;
+  ReleaseCacheAtUnload& operator=(const ReleaseCacheAtUnload&) = delete;
+  ~ReleaseCacheAtUnload() {
+    unloading.store(true, std::memory_order_relaxed);
+    TrimRegionCache();
+  }
+};
+ReleaseCacheAtUnload releaseCacheAtUnload;
+
+}  // namespace
 
 size_t CachedRegionCount() { return Cache().Count(); }
 
