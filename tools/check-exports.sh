@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
 # The plugin module must export exactly one dynamic symbol: load_zun_parties.
+# A Windows DLL is read from its export table (the MinGW objdump reads both
+# 32- and 64-bit DLLs).
 set -euo pipefail
+
+exported_names() {
+  case "$1" in
+    *.dll)
+      x86_64-w64-mingw32-objdump -p "$1" |
+        awk '/^\[Ordinal\/Name Pointer\] Table/ {table = 1; next} table && NF == 0 {table = 0} table {print $NF}' ;;
+    *) nm -D --defined-only "$1" | awk '{print $3}' ;;
+  esac
+}
+
 status=0
 for module in "$@"; do
-  exported=$(nm -D --defined-only "$module" | awk '{print $3}' | sort)
+  exported=$(exported_names "$module" | sort)
   if [ "$exported" != "load_zun_parties" ]; then
     echo "$module exports more or other than load_zun_parties:" >&2
     echo "$exported" >&2

@@ -139,7 +139,8 @@ bool TestCore::Deliver(const std::string& name, const FlatValue& payload) {
   return true;
 }
 
-void ZUN_CALL TestCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request) {
+void ZUN_CALL TestCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* response,
+                                         IncomingRequest* request) {
   TestCore& core = Of(self);
   CoreCall call = MakeCall(CallKind::SendRequest, self);
   call.method = request->method;
@@ -194,7 +195,7 @@ uintptr_t ZUN_CALL TestCore::Slot2Entry(const CoreFunctions* self, uintptr_t wor
 }
 
 void ZUN_CALL TestCore::SubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext,
-                              CoreEventDelivery deliver, void* deliveryContext, uint32_t flag) {
+                                       CoreEventDelivery deliver, void* deliveryContext, uint32_t flag) {
   TestCore& core = Of(self);
   CoreCall call = MakeCall(CallKind::SubscribeEvent, self);
   call.name = name;
@@ -221,8 +222,8 @@ void ZUN_CALL TestCore::UnsubscribeEntry(const CoreFunctions* self, const char* 
   core.Record(std::move(call));
 }
 
-uintptr_t ZUN_CALL TestCore::Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second, uintptr_t third,
-                               double real, uintptr_t fourth) {
+uintptr_t ZUN_CALL TestCore::Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second,
+                                        uintptr_t third, double real, uintptr_t fourth) {
   CoreCall call = MakeCall(CallKind::Slot5, self);
   call.words = {first, second, third, fourth};
   call.real = real;

@@ -115,14 +115,15 @@ class TestCore {
   };
 
   static TestCore& Of(const CoreFunctions* self);
-  static void ZUN_CALL SendRequestEntry(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request);
+  static void ZUN_CALL SendRequestEntry(const CoreFunctions* self, ResponseRecord* response,
+                                        IncomingRequest* request);
   static uintptr_t ZUN_CALL Slot1Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second);
   static uintptr_t ZUN_CALL Slot2Entry(const CoreFunctions* self, uintptr_t word);
   static void ZUN_CALL SubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext,
-                             CoreEventDelivery deliver, void* deliveryContext, uint32_t flag);
+                                      CoreEventDelivery deliver, void* deliveryContext, uint32_t flag);
   static void ZUN_CALL UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext);
-  static uintptr_t ZUN_CALL Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second, uintptr_t third,
-                              double real, uintptr_t fourth);
+  static uintptr_t ZUN_CALL Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second,
+                                       uintptr_t third, double real, uintptr_t fourth);
   static uintptr_t ZUN_CALL Slot6Entry(const CoreFunctions* self);
   static uintptr_t ZUN_CALL Slot7Entry(const CoreFunctions* self, const char* text, uintptr_t word);
   static uintptr_t ZUN_CALL Slot8Entry(const CoreFunctions* self);
