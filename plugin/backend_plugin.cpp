@@ -2,7 +2,6 @@
 // functions of its callback table.
 #include "plugin/backend_plugin.h"
 
-#include "builtins/builtin_vocabulary.h"
 #include "diagnostics/framework_allocator.h"
 #include "diagnostics/log_message.h"
 #include "plugin/memory_stats.h"
@@ -27,9 +26,8 @@ void ZUN_CALL GetMemoryStatsEntry(void* /*plugin*/, PluginMemoryStats* stats) { 
 }  // namespace
 
 BackendPlugin::BackendPlugin()
-    : context_(std::make_unique<BindingContext>()), callbacks_{InitializeEntry, UnloadEntry, GetMemoryStatsEntry} {
+    : context_(std::make_unique<RemotingServerContext>()), callbacks_{InitializeEntry, UnloadEntry, GetMemoryStatsEntry} {
   AcquireLogging();
-  RegisterBuiltins(*context_);
   SetBindingContext(context_.get());
 }
 

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "binding/binding_context.h"
 #include "boundary/api_description.h"
 #include "plugin/plugin_api_version.h"
 #include "plugin/plugin_base.h"
 #include "boundary/plugin_callbacks.h"
 #include "plugin/plugin_identity.h"
 #include "plugin/plugin_log_target.h"
+#include "remoting/remoting_server_context.h"
 
 namespace zun {
 
@@ -34,7 +34,9 @@ class BackendPlugin : public PluginBase {
   uintptr_t CallCoreSlot7(const std::string& text, uintptr_t word) override;
   uintptr_t CallCoreSlot8() override;
 
-  // Registers the plugin's own functions, types and events; none here.
+  // Registers the plugin's own functions, types and events into Context();
+  // none here. A plugin of its own overrides it (or gives its module a
+  // registration hook, see plugin/load_entry.h).
   virtual void RegisterApi();
   virtual bool OnInitialized();
 
@@ -50,13 +52,15 @@ class BackendPlugin : public PluginBase {
   // starts the core services.
   uint8_t Initialize(CoreInterface* core);
 
-  [[nodiscard]] BindingContext& Context() { return *context_; }
+  // The registry of the plugin's types, events and functions, with the
+  // endpoints through which the core reaches the functions.
+  [[nodiscard]] RemotingServerContext& Context() { return *context_; }
 
  private:
   [[nodiscard]] const CoreFunctions* Functions() const;
 
   // Created with the object and destroyed first, with everything registered.
-  std::unique_ptr<BindingContext> context_;
+  std::unique_ptr<RemotingServerContext> context_;
   PluginApiVersion coreVersion_;
   PluginIdentity identity_;
   std::unique_ptr<PluginLogTarget> logTarget_;

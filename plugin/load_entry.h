@@ -1,4 +1,5 @@
-// This plugin's one export and the load steps behind it.
+// This plugin's one export. The load steps behind it are in
+// plugin/plugin_module.h.
 #pragma once
 
 #include "boundary/boundary_call.h"
@@ -7,8 +8,3 @@
 extern "C" {
 ZUN_EXPORT void ZUN_CALL load_zun_parties(zun::PluginHandshake* handshake);
 }
-
-namespace zun {
-// Runs the load steps for this plugin and fills the handshake.
-void LoadPlugin(PluginHandshake& handshake);
-}  // namespace zun

@@ -19,4 +19,14 @@ enum class HttpMethod : uint32_t {
   Other = 8,  // the method travels by name beside the code
 };
 
+// "DELETE" ... "PUT" for codes 1 to 7; the empty text for every other code.
+[[nodiscard]] inline const char* HttpMethodName(HttpMethod method) {
+  return RequestMethodName(static_cast<uint32_t>(method));
+}
+
+// A request's method word as a code: 1 to 8 kept, anything else None.
+[[nodiscard]] inline HttpMethod HttpMethodOfRequest(uint32_t code) {
+  return static_cast<HttpMethod>(RequestMethodCode(code));
+}
+
 }  // namespace zun

@@ -10,6 +10,7 @@
 #include "remoting/argument_location.h"
 #include "remoting/http_method.h"
 #include "remoting/remoting_invoker.h"
+#include "remoting/route_template.h"
 
 namespace zun {
 
@@ -26,6 +27,9 @@ struct RemotingEndpoint {
   // Carried into the API description without being interpreted.
   uint8_t flag = 0;
   std::vector<std::vector<std::string>> textLists;
+  // The route compiled once by CompileEndpointRoute (remoting/remoting_route.h)
+  // when the endpoint is complete; null: compiled anew for every request.
+  std::unique_ptr<const CompiledRoute> compiledRoute;
 };
 
 // What the core hands back with each request for a function (the API

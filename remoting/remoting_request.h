@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "binding/binding_property.h"
+#include "binding/static_type.h"
 #include "remoting/http_method.h"
 
 namespace zun {
@@ -24,5 +25,12 @@ struct RemotingRequest {
   std::span<BindingProperty> arguments;  // one value per function argument
   std::unordered_map<std::string, std::string> headers;  // names as delivered
 };
+
+template <>
+struct StaticTypeName<RemotingRequest> : StaticTypeSpelledAs<spelling::kRemotingRequest> {};
+
+// True for the identities of the request record types a function may take:
+// RemotingRequest and the transport's request, which share one layout.
+[[nodiscard]] bool IsRequestRecordType(const StaticTypeId* identity);
 
 }  // namespace zun

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The plugin module must export exactly one dynamic symbol: load_zun_parties.
-# A Windows DLL is read from its export table (the MinGW objdump reads both
-# 32- and 64-bit DLLs).
+# A plugin module must export exactly one dynamic symbol, its entry
+# load_<short name>: the short name is the module's file name without ".so"
+# (or ".dll"), with every "-" written as "_" (zun-parties.so exports
+# load_zun_parties). A Windows DLL is read from its export table (the MinGW
+# objdump reads both 32- and 64-bit DLLs).
 set -euo pipefail
 
 exported_names() {
@@ -15,13 +17,17 @@ exported_names() {
 
 status=0
 for module in "$@"; do
+  name=$(basename "$module")
+  name=${name%.so}
+  name=${name%.dll}
+  entry="load_${name//-/_}"
   exported=$(exported_names "$module" | sort)
-  if [ "$exported" != "load_zun_parties" ]; then
-    echo "$module exports more or other than load_zun_parties:" >&2
+  if [ "$exported" != "$entry" ]; then
+    echo "$module exports more or other than $entry:" >&2
     echo "$exported" >&2
     status=1
   else
-    echo "$module exports load_zun_parties only"
+    echo "$module exports $entry only"
   fi
 done
 exit $status

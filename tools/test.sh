@@ -18,7 +18,8 @@ tools/configure.sh x86
 cmake --build build-x86 -j"$jobs"
 ctest --test-dir build-x86 --output-on-failure -j"$jobs"
 
-tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so
+tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
+  build/lib/zun-test-plugin.so build-x86/lib/zun-test-plugin.so
 
 # Windows: the 32-bit production DLL is built and checked (this kernel cannot
 # run 32-bit Windows programs); the 64-bit flavour runs every test under Wine,

@@ -16,11 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "formats/body_decoding.h"
 #include "formats/canonical_text.h"
-#include "formats/json_reader.h"
-#include "formats/msgpack_messages.h"
-#include "formats/msgpack_reader.h"
-#include "formats/yaml_reader.h"
+#include "formats/text_sniffing.h"
 
 namespace {
 
@@ -32,7 +30,7 @@ constexpr const char* kUsage =
     "usage: zun-value [--format json|yaml|msgpack|sniff] [FILE]\n"
     "Decodes FILE (standard input when absent or -) and prints the value in\n"
     "canonical text.\n"
-    "  json, yaml  the bytes as a NUL-terminated text, as a request body\n"
+    "  json, yaml  the bytes up to the first NUL, as a request body\n"
     "  msgpack     all bytes, as a request body: bytes after the value fail\n"
     "  sniff       as an argument text: MessagePack, JSON or YAML by its first\n"
     "              bytes, else the text itself as a string (the default)\n";
@@ -108,37 +106,17 @@ bool ReadInput(const char* file, std::string& bytes) {
   return !failed;
 }
 
-zun::BindingResult DecodeMessagePack(const std::string& bytes, bool rejectExtraBytes) {
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  const auto size = static_cast<uint32_t>(bytes.size());
-  zun::MessagePackReadResult read = zun::DeserializeMessagePack(data, size);
-  if (rejectExtraBytes && read.result.Ok() && read.consumed != size) {
-    read.result.Fail(zun::kMessagePackExtraData);
-  }
-  return std::move(read.result);
-}
-
-// An argument text: the first rule that recognises it decides.
-zun::BindingResult DecodeSniffed(const std::string& bytes) {
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  if (zun::LooksLikeMessagePack(data, static_cast<uint32_t>(bytes.size()))) {
-    return DecodeMessagePack(bytes, /*rejectExtraBytes=*/false);
-  }
-  if (zun::LooksLikeJson(bytes.c_str())) return zun::DeserializeJson(bytes.c_str());
-  if (zun::LooksLikeYaml(bytes.c_str())) return zun::DeserializeYaml(bytes.c_str());
-  zun::BindingResult text;
-  text.Value().SetString(bytes.c_str());
-  return text;
-}
-
+// A body decodes by its format, an argument text by its first bytes, both
+// exactly as the plugin decodes them.
 zun::BindingResult Decode(Format format, const std::string& bytes) {
+  const auto size = static_cast<uint32_t>(bytes.size());
   switch (format) {
-    case Format::Json: return zun::DeserializeJson(bytes.c_str());
-    case Format::Yaml: return zun::DeserializeYaml(bytes.c_str());
-    case Format::MessagePack: return DecodeMessagePack(bytes, /*rejectExtraBytes=*/true);
+    case Format::Json: return zun::DecodeBody(zun::BodyFormat::Json, bytes.data(), size);
+    case Format::Yaml: return zun::DecodeBody(zun::BodyFormat::Yaml, bytes.data(), size);
+    case Format::MessagePack: return zun::DecodeBody(zun::BodyFormat::MessagePack, bytes.data(), size);
     case Format::Sniff: break;
   }
-  return DecodeSniffed(bytes);
+  return std::move(zun::DecodeSniffedText(bytes).result);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// Content types to body formats, and body decoding by format.
+#include "formats/body_decoding.h"
+
+#include <cstring>
+#include <string>
+
+#include "formats/body_messages.h"
+#include "formats/json_reader.h"
+#include "formats/msgpack_reader.h"
+#include "formats/yaml_reader.h"
+
+namespace zun {
+
+namespace {
+
+struct ContentTypeRow {
+  std::string_view literal;
+  BodyFormat format;
+};
+
+constexpr ContentTypeRow kContentTypes[] = {
+    {"application/x-msgpack", BodyFormat::MessagePack},
+    {"application/json", BodyFormat::Json},
+    {"application/vnd.api+json", BodyFormat::Json},
+    {"application/x-yaml", BodyFormat::Yaml},
+};
+
+[[nodiscard]] char LowerAscii(char character) {
+  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+}
+
+[[nodiscard]] bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (size_t index = 0; index < lowerPrefix.size(); ++index) {
+    if (LowerAscii(text[index]) != lowerPrefix[index]) return false;
+  }
+  return true;
+}
+
+// The body as a text: up to its first NUL when it has one, else all of it.
+[[nodiscard]] std::string_view BodyText(const void* body, uint32_t size) {
+  if (body == nullptr) return {};
+  const char* text = static_cast<const char*>(body);
+  const void* nul = std::memchr(text, 0, size);
+  return {text, nul == nullptr ? size : static_cast<size_t>(static_cast<const char*>(nul) - text)};
+}
+
+[[nodiscard]] BindingResult DecodeJsonBody(const void* body, uint32_t size) {
+  const std::string_view text = BodyText(body, size);
+  // The reader wants a NUL behind the text; copy only when the body has none.
+  if (text.size() < size) return DeserializeJson(text.data());
+  return DeserializeJson(std::string(text));
+}
+
+[[nodiscard]] BindingResult DecodeMessagePackBody(const void* body, uint32_t size) {
+  if (body == nullptr) size = 0;
+  MessagePackReadResult read = DeserializeMessagePack(static_cast<const uint8_t*>(body), size);
+  if (read.result.Ok() && read.consumed != size) read.result.Fail(kMessagePackExtraData);
+  return std::move(read.result);
+}
+
+}  // namespace
+
+BodyFormat ChooseBodyCodec(std::string_view contentType) {
+  for (const ContentTypeRow& row : kContentTypes) {
+    if (StartsWithIgnoringCase(contentType, row.literal)) return row.format;
+  }
+  return BodyFormat::Unsupported;
+}
+
+BindingResult DecodeBody(BodyFormat format, const void* body, uint32_t size) {
+  switch (format) {
+    case BodyFormat::Json: return DecodeJsonBody(body, size);
+    case BodyFormat::Yaml: return DeserializeYaml(BodyText(body, size));
+    case BodyFormat::MessagePack: return DecodeMessagePackBody(body, size);
+    case BodyFormat::Unsupported: break;
+  }
+  BindingResult unsupported;
+  unsupported.Fail(kUnsupportedBodyContentType);
+  return unsupported;
+}
+
+}  // namespace zun

@@ -1,0 +1,67 @@
+// Binding request texts to a function's argument values.
+//
+//   BindRequestArguments(headers, path parameters, query parameters)
+//     non-optional Bool arguments start as false
+//     each header   -> BindNamedValue(name, text, Header)
+//     each path one -> BindNamedValue(name, text, Path)
+//     each query    -> BindNamedValue(name, text, Query)   stops at the first error
+//
+//   BindNamedValue("opts.items.2", text, source)
+//     "opts" must name an argument whose location is Any or `source`;
+//     without a member path the text goes through AssignTextValue, else the
+//     path is walked (digits: an element index below kMemberIndexLimit; other
+//     segments: members) and its leaf becomes the string
+//
+//   AssignTextValue(argument, text)
+//     non-empty: sniffed for Object, Vector and Struct arguments, else a string
+//     empty: Bool true, Object/Struct {}, Vector [], others fail
+//
+// Every failure is recorded in the status, whose first message wins.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "binding/binding_result.h"
+#include "remoting/argument_location.h"
+
+namespace zun {
+
+struct BindingFunction;
+struct RemotingEndpoint;
+
+using NamedTexts = std::unordered_map<std::string, std::string>;
+
+// The values of one call being filled, with what binding needs to know.
+class ArgumentBinder {
+ public:
+  ArgumentBinder(const BindingFunction& function, const RemotingEndpoint& endpoint,
+                 std::span<BindingProperty> values, BindingResult& status);
+
+  void BindRequestArguments(const NamedTexts& headers, const NamedTexts& pathParameters,
+                            const NamedTexts& queryParameters);
+  void BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source);
+  void AssignTextValue(size_t position, const std::string& text);
+
+  // The position of the argument of that name (the later of equal names).
+  [[nodiscard]] const size_t* FindPosition(std::string_view name) const;
+  // Where the argument at `position` may be filled from.
+  [[nodiscard]] ArgumentLocation LocationOf(size_t position) const;
+
+ private:
+  void BindMemberPath(size_t position, std::string_view memberPath, const std::string& text);
+  // The element of `target` named by an index segment, or null after
+  // recording why the segment is refused.
+  [[nodiscard]] BindingProperty* IndexedElement(BindingProperty& target, std::string_view segment);
+
+  const BindingFunction& function_;
+  const RemotingEndpoint& endpoint_;
+  std::span<BindingProperty> values_;
+  BindingResult& status_;
+  std::unordered_map<std::string_view, size_t> positions_;
+};
+
+}  // namespace zun

@@ -1,0 +1,122 @@
+// Registering C++ functions for remoting. One call publishes a function: the
+// registry gets its BindingFunction (name, arguments with the native types of
+// the C++ parameters, return type, texts, flags), the server context its
+// RemotingEndpoint (method, path template, argument locations) with an
+// invoker that converts argument values to the parameters and the return
+// value back:
+//
+//   Party GetParty(int32_t partyId);
+//   RegisterFunction(context, {.name = "GetParty", .method = HttpMethod::Get,
+//                              .path = "/v1/parties/{partyId}", .arguments = {InPath("partyId")}},
+//                    GetParty);
+//
+// Free functions, lambdas and member functions (with their object) are all
+// accepted; see remoting/function_invoker.h for the parameters and return
+// types a function may have. Records and enumerations that a signature uses
+// must be registered first, so that their type is found.
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "binding/binding_member_type.h"
+#include "remoting/function_invoker.h"
+#include "remoting/function_spec.h"
+#include "remoting/remoting_server_context.h"
+
+namespace zun {
+
+// The endpoint entered, or null with the reason (also logged).
+struct RegistrationOutcome {
+  const RemotingEndpoint* endpoint = nullptr;
+  std::string error;
+
+  explicit operator bool() const { return endpoint != nullptr; }
+};
+
+namespace registration_detail {
+
+// Code, element code and registered type of a parameter or return type.
+template <typename T>
+BindingTypeRef TypeRefOf(const BindingContext& context) {
+  using Value = std::remove_cvref_t<T>;
+  BindingTypeRef ref;
+  if constexpr (std::is_void_v<Value>) {
+    return ref;
+  } else if constexpr (std::is_same_v<Value, BindingResult>) {
+    ref.nativeType = BindingNativeType::Object;  // a dynamic value, or a failure
+    return ref;
+  } else {
+    ref.nativeType = NativeTypeOf<Value>();
+    ref.elementType = ElementTypeOf<Value>();
+    if (const StaticTypeId* referenced = ReferencedIdentityOf<Value>(); referenced != nullptr) {
+      ref.typeInfo = context.FindType(*referenced);
+    }
+    return ref;
+  }
+}
+
+template <typename Tuple>
+struct ArgumentTypes;
+template <typename... Natives>
+struct ArgumentTypes<std::tuple<Natives...>> {
+  static std::vector<BindingTypeRef> Of(const BindingContext& context) {
+    return {TypeRefOf<Natives>(context)...};
+  }
+};
+
+// The reason `spec` cannot describe a function of `argumentCount` arguments,
+// or "" when it can.
+std::string CheckSpec(const FunctionSpec& spec, size_t argumentCount);
+
+std::vector<InvokerArgument> InvokerArguments(const FunctionSpec& spec,
+                                              const std::vector<BindingTypeRef>& types);
+
+// Builds the BindingFunction and the endpoint and enters both.
+RegistrationOutcome Enter(RemotingServerContext& context, const FunctionSpec& spec,
+                          const std::vector<BindingTypeRef>& argumentTypes, const BindingTypeRef& returns,
+                          std::unique_ptr<RemotingInvoker> invoker);
+
+RegistrationOutcome Refuse(std::string error);
+
+template <typename Signature, typename Callable>
+RegistrationOutcome RegisterWithSignature(RemotingServerContext& context, const FunctionSpec& spec,
+                                          Callable callable) {
+  using Invoker = FunctionInvoker<Callable, Signature>;
+  using Return = typename Signature::ReturnType;
+  if (std::string error = CheckSpec(spec, Invoker::kArgumentCount); !error.empty()) {
+    return Refuse(std::move(error));
+  }
+  const std::vector<BindingTypeRef> types = ArgumentTypes<typename Invoker::Arguments>::Of(context);
+  const BindingTypeRef returns = TypeRefOf<Return>(context);
+  auto invoker = std::make_unique<Invoker>(std::move(callable), context, std::string(spec.name),
+                                           InvokerArguments(spec, types), returns.typeInfo);
+  return Enter(context, spec, types, returns, std::move(invoker));
+}
+
+}  // namespace registration_detail
+
+// A free function, function pointer or lambda (with one call operator).
+template <typename Callable>
+  requires(!std::is_member_function_pointer_v<std::remove_cvref_t<Callable>>)
+RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionSpec& spec,
+                                     Callable&& callable) {
+  using Stored = std::decay_t<Callable>;
+  using Signature = typename CallableSignature<std::remove_pointer_t<Stored>>::Signature;
+  return registration_detail::RegisterWithSignature<Signature, Stored>(context, spec,
+                                                                       Stored(std::forward<Callable>(callable)));
+}
+
+// A member function, called on `object`, which must outlive the context.
+template <typename Object, typename Method>
+  requires std::is_member_function_pointer_v<Method>
+RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionSpec& spec, Method method,
+                                     Object* object) {
+  using Signature = typename CallableSignature<Method>::Signature;
+  return registration_detail::RegisterWithSignature<Signature>(context, spec,
+                                                               BoundMember<Object, Method>{object, method});
+}
+
+}  // namespace zun

@@ -1,0 +1,219 @@
+// The request entry and the dispatcher: route check, argument binding, the
+// call through the endpoint's invoker, and the response.
+#include "remoting/handle_request.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "binding/binding_context.h"
+#include "binding/binding_function.h"
+#include "boundary/flat_value_conversion.h"
+#include "boundary/incoming_request.h"
+#include "boundary/response_record.h"
+#include "formats/body_decoding.h"
+#include "remoting/argument_binding.h"
+#include "remoting/percent_decoding.h"
+#include "remoting/remoting_endpoint.h"
+#include "remoting/remoting_messages.h"
+#include "remoting/remoting_request.h"
+#include "remoting/remoting_result.h"
+#include "remoting/remoting_route.h"
+#include "remoting/response_writer.h"
+
+namespace zun {
+
+namespace {
+
+// 100-nanosecond units since 1970-01-01 UTC.
+[[nodiscard]] int64_t CurrentRequestTime() {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(sinceEpoch).count();
+}
+
+[[nodiscard]] std::string_view TextOrEmpty(const char* text) { return text == nullptr ? std::string_view() : text; }
+
+[[nodiscard]] std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& character : lower) {
+    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+  }
+  return lower;
+}
+
+[[nodiscard]] NamedTexts DeliveredHeaders(const IncomingRequest& request) {
+  NamedTexts headers;
+  if (request.headers == nullptr) return headers;
+  headers.reserve(request.headerCount);
+  for (uint32_t index = 0; index < request.headerCount; ++index) {
+    const RequestHeader& header = request.headers[index];
+    headers.insert_or_assign(std::string(TextOrEmpty(header.name)), std::string(TextOrEmpty(header.value)));
+  }
+  return headers;
+}
+
+// Header values for the arguments that take headers, keyed by the argument's
+// own name: the argument's name is lower-cased, the delivered names are not.
+[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function, const RemotingEndpoint& endpoint,
+                                          const NamedTexts& delivered) {
+  NamedTexts candidates;
+  if (delivered.empty()) return candidates;
+  for (size_t position = 0; position < function.arguments.size(); ++position) {
+    const ArgumentLocation location =
+        position < endpoint.argumentLocations.size() ? endpoint.argumentLocations[position] : ArgumentLocation::Any;
+    if (location != ArgumentLocation::Any && location != ArgumentLocation::Header) continue;
+    const std::string& name = function.arguments[position].name;
+    const auto found = delivered.find(LowerAscii(name));
+    if (found != delivered.end()) candidates.insert_or_assign(name, found->second);
+  }
+  return candidates;
+}
+
+[[nodiscard]] NamedTexts QueryOf(std::string_view path) {
+  const size_t question = path.find('?');
+  if (question == std::string_view::npos) return {};
+  return ParseQuery(path.substr(question + 1));
+}
+
+[[nodiscard]] const BindingArgument* FirstArgumentNamed(const BindingFunction& function, std::string_view name,
+                                                        size_t& position) {
+  for (position = 0; position < function.arguments.size(); ++position) {
+    if (function.arguments[position].name == name) return &function.arguments[position];
+  }
+  return nullptr;
+}
+
+// Direct arguments replace what the texts bound; no location check applies.
+// An unnamed one at position i fills argument i + the path parameter count.
+void BindDirectArguments(const BindingFunction& function, const IncomingRequest& request, size_t pathParameterCount,
+                         std::span<BindingProperty> values, BindingResult& status) {
+  if (request.directArguments == nullptr) return;
+  for (uint32_t index = 0; index < request.directArgumentCount && status.Ok(); ++index) {
+    const DirectArgument& entry = request.directArguments[index];
+    size_t position = index + pathParameterCount;
+    const bool found = entry.name != nullptr ? FirstArgumentNamed(function, entry.name, position) != nullptr
+                                             : position < function.arguments.size();
+    if (!found) {
+      if (entry.name != nullptr) {
+        status.Fail(kUnknownArgument, entry.name, function.name);
+      } else {
+        status.Fail(kUnknownArgument, position, function.name);
+      }
+      return;
+    }
+    const std::string_view path = entry.name != nullptr ? std::string_view(entry.name)
+                                                        : std::string_view(function.arguments[position].name);
+    FlatStatus conversion{};
+    BindingProperty converted;
+    if (!FlatToValue(conversion, converted, entry.value, path)) {
+      status.Fail(std::string_view(TextOrEmpty(conversion.errorText)));
+      ReleaseFlatStatus(conversion);
+      return;
+    }
+    values[position] = std::move(converted);
+  }
+}
+
+// The body fills the first Body argument; its failure replaces an earlier
+// error, and it runs whether or not binding failed before.
+void BindBody(const RemotingEndpoint& endpoint, const IncomingRequest& request, std::span<BindingProperty> values,
+              BindingResult& status) {
+  if (request.body == nullptr) return;
+  size_t position = 0;
+  while (position < endpoint.argumentLocations.size() && endpoint.argumentLocations[position] != ArgumentLocation::Body) {
+    ++position;
+  }
+  if (position >= endpoint.argumentLocations.size() || position >= values.size()) return;
+  BindingResult decoded = DecodeBody(ChooseBodyCodec(TextOrEmpty(request.contentType)), request.body, request.bodySize);
+  if (!decoded.Ok()) {
+    status.ReplaceError(decoded.ErrorMessage());
+    return;
+  }
+  values[position] = std::move(decoded.Value());
+}
+
+void FillRequestRecord(RemotingRequest& record, const BindingContext& context, const RequestMatch& match,
+                       const IncomingRequest& request, const NamedTexts& headers) {
+  record.requestContext = request.requestContext;
+  record.context = &context;
+  record.receivedAt = CurrentRequestTime();
+  record.method = match.method;
+  record.methodName = match.methodName;
+  record.path = match.path;
+  record.headers = headers;
+}
+
+void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
+                  const IncomingRequest& request) {
+  const BindingFunction& function = *match.function;
+  const RemotingEndpoint& endpoint = *match.endpoint;
+  RemotingResult result;
+  BindingResult& status = result.result;
+  std::vector<BindingProperty> values(function.arguments.size());
+
+  const NamedTexts delivered = DeliveredHeaders(request);
+  const NamedTexts headers = HeaderCandidates(function, endpoint, delivered);
+  const NamedTexts query = QueryOf(match.path);
+  ArgumentBinder binder(function, endpoint, values, status);
+  binder.BindRequestArguments(headers, match.parameters, query);
+  if (status.Ok()) BindDirectArguments(function, request, match.parameters.size(), values, status);
+  BindBody(endpoint, request, values, status);
+
+  RemotingInvoker* invoker = endpoint.invoker.get();
+  if (invoker == nullptr && status.Ok()) status.Fail(kFunctionNotCallable, function.name);
+  uintptr_t handle = 0;
+  if (status.Ok()) handle = invoker->PrepareArguments(result, values, request.requestContext);
+  if (status.Ok()) {
+    if (IsRequestRecordType(invoker->RequestType())) {
+      RemotingRequest record;
+      FillRequestRecord(record, context, match, request, delivered);
+      record.arguments = values;
+      invoker->Invoke(result, &record, handle, request.requestContext);
+    } else {
+      invoker->Invoke(result, nullptr, handle, request.requestContext);
+    }
+  }
+  WriteResponse(response, result, &context);
+  if (handle != 0) invoker->ReleaseArguments(handle);
+}
+
+void AnswerInvalidFunction(ResponseRecord& response) {
+  RemotingResult result;
+  result.result.Fail(kInvalidFunction);
+  result.statusCode = kInvalidFunctionStatus;
+  WriteResponse(response, result, nullptr);
+}
+
+}  // namespace
+
+void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endpoint, ResponseRecord& response,
+                           const IncomingRequest& request) {
+  ReleaseResponse(&response);
+  response.release = &ReleaseResponse;
+
+  const RemotingRoute route = MakeRemotingRoute(endpoint);
+  RequestMatch match;
+  match.method = HttpMethodOfRequest(request.method);
+  if (match.method == HttpMethod::Other) match.methodName = TextOrEmpty(request.methodName);
+  match.path = TextOrEmpty(request.path);
+  if (route.function == nullptr || !MatchRoutes(match, std::span<const RemotingRoute>(&route, 1))) {
+    AnswerInvalidFunction(response);
+    return;
+  }
+  CallFunction(context, match, response, request);
+}
+
+void ZUN_CALL HandleRequest(ResponseRecord* response, IncomingRequest* request) {
+  if (response == nullptr) return;
+  const auto* binding = request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
+  if (binding == nullptr || binding->context == nullptr || binding->endpoint == nullptr) {
+    ReleaseResponse(response);
+    response->release = &ReleaseResponse;
+    AnswerInvalidFunction(*response);
+    return;
+  }
+  HandleEndpointRequest(*binding->context, *binding->endpoint, *response, *request);
+}
+
+}  // namespace zun

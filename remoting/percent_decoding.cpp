@@ -1,0 +1,56 @@
+// Percent decoding and query splitting.
+#include "remoting/percent_decoding.h"
+
+#include <cstdint>
+
+namespace zun {
+
+namespace {
+
+constexpr uint32_t kNotHexDigit = 16;
+
+[[nodiscard]] uint32_t HexDigitValue(char character) {
+  if (character >= '0' && character <= '9') return static_cast<uint32_t>(character - '0');
+  if (character >= 'a' && character <= 'f') return static_cast<uint32_t>(character - 'a' + 10);
+  if (character >= 'A' && character <= 'F') return static_cast<uint32_t>(character - 'A' + 10);
+  return kNotHexDigit;
+}
+
+}  // namespace
+
+std::string PercentDecode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (size_t index = 0; index < text.size(); ++index) {
+    const char character = text[index];
+    if (character == '+') {
+      decoded += ' ';
+    } else if (character != '%') {
+      decoded += character;
+    } else if (index + 2 < text.size()) {
+      // The digits combine by OR, so a non-digit (16) leaves its mark as is.
+      const uint32_t byte = ((HexDigitValue(text[index + 1]) * 16) | HexDigitValue(text[index + 2])) & 0xFF;
+      decoded += static_cast<char>(byte);
+      index += 2;
+    }
+  }
+  return decoded;
+}
+
+QueryParameters ParseQuery(std::string_view query) {
+  QueryParameters parameters;
+  size_t start = 0;
+  while (true) {
+    const size_t end = query.find('&', start);
+    const std::string_view piece = query.substr(start, end == std::string_view::npos ? end : end - start);
+    const size_t equals = piece.find('=');
+    std::string name = PercentDecode(piece.substr(0, equals));
+    std::string value = equals == std::string_view::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
+    parameters.insert_or_assign(std::move(name), std::move(value));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parameters;
+}
+
+}  // namespace zun

@@ -1,0 +1,82 @@
+// Route building and the choice of a route for a request.
+#include "remoting/remoting_route.h"
+
+#include <vector>
+
+#include "binding/binding_function.h"
+#include "remoting/percent_decoding.h"
+#include "remoting/remoting_endpoint.h"
+#include "remoting/route_matcher.h"
+
+namespace zun {
+
+namespace {
+
+// Fills `parameters` from the path when the route matches it.
+[[nodiscard]] bool MatchPath(const CompiledRoute& route, std::string_view path,
+                             PathParameters& parameters) {
+  if (route.exact) return path == route.exactPath;
+  std::vector<std::string_view> captures;
+  if (!MatchRoutePieces(route.pieces, path, captures)) return false;
+  for (size_t index = 0; index < captures.size() && index < route.placeholders.size(); ++index) {
+    parameters.insert_or_assign(route.placeholders[index].name, PercentDecode(captures[index]));
+  }
+  return true;
+}
+
+[[nodiscard]] bool MethodAccepts(const RemotingEndpoint& endpoint, const RequestMatch& match) {
+  if (endpoint.method == HttpMethod::None) return true;
+  return endpoint.method == match.method && endpoint.methodName == match.methodName;
+}
+
+[[nodiscard]] size_t ParameterLength(const PathParameters& parameters) {
+  size_t length = 0;
+  for (const auto& [name, value] : parameters) length += value.size();
+  return length;
+}
+
+}  // namespace
+
+std::string_view EndpointTemplate(const RemotingEndpoint& endpoint) {
+  if (!endpoint.pathTemplate.empty() || endpoint.function == nullptr) return endpoint.pathTemplate;
+  return endpoint.function->name;
+}
+
+void CompileEndpointRoute(RemotingEndpoint& endpoint) {
+  endpoint.compiledRoute = std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
+}
+
+RemotingRoute MakeRemotingRoute(const RemotingEndpoint& endpoint) {
+  RemotingRoute route;
+  route.function = endpoint.function;
+  route.endpoint = &endpoint;
+  if (endpoint.compiledRoute != nullptr) {
+    route.compiled = endpoint.compiledRoute.get();
+  } else {
+    route.ownCompiled = std::make_unique<CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
+    route.compiled = route.ownCompiled.get();
+  }
+  return route;
+}
+
+bool MatchRoutes(RequestMatch& match, std::span<const RemotingRoute> routes, bool checkMethod) {
+  bool chosen = false;
+  size_t chosenLength = 0;
+  for (const RemotingRoute& route : routes) {
+    if (route.compiled == nullptr || route.endpoint == nullptr) continue;
+    PathParameters parameters;
+    if (!MatchPath(*route.compiled, match.path, parameters)) continue;
+    if (checkMethod && !MethodAccepts(*route.endpoint, match)) continue;
+    const size_t length = ParameterLength(parameters);
+    if (chosen && length >= chosenLength) continue;
+    chosen = true;
+    chosenLength = length;
+    match.function = route.function;
+    match.endpoint = route.endpoint;
+    match.parameters = std::move(parameters);
+    if (match.parameters.empty()) break;
+  }
+  return chosen;
+}
+
+}  // namespace zun

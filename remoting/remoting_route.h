@@ -1,0 +1,63 @@
+// The route of an endpoint and the choice among routes for one request.
+//
+//   for each route, in order:
+//     path:   exact routes compare bytes; others must match the whole path,
+//             and each capture, percent-decoded, is stored under the name of
+//             the placeholder at the same position (a later name overwrites)
+//     method: endpoint None takes any; else code and method name must agree
+//     choose: the first passing route, replaced only by one whose decoded
+//             parameters are strictly shorter in total; a chosen route
+//             without parameters ends the search
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "remoting/http_method.h"
+#include "remoting/route_template.h"
+
+namespace zun {
+
+struct BindingFunction;
+struct RemotingEndpoint;
+
+using PathParameters = std::unordered_map<std::string, std::string>;
+
+struct RemotingRoute {
+  const BindingFunction* function = nullptr;
+  const RemotingEndpoint* endpoint = nullptr;
+  const CompiledRoute* compiled = nullptr;    // the endpoint's, or `ownCompiled`
+  std::unique_ptr<CompiledRoute> ownCompiled;  // when the endpoint had none
+};
+
+// What one request is matched with, and what the match chose.
+struct RequestMatch {
+  HttpMethod method = HttpMethod::None;
+  std::string_view methodName;  // HttpMethod::Other only
+  std::string_view path;        // as delivered, query included
+  const BindingFunction* function = nullptr;
+  const RemotingEndpoint* endpoint = nullptr;
+  PathParameters parameters;
+};
+
+// The template an endpoint is reached by: its path template, or the name of
+// its function when the template is empty.
+[[nodiscard]] std::string_view EndpointTemplate(const RemotingEndpoint& endpoint);
+
+// Compiles the endpoint's route once; whoever completes an endpoint calls
+// this before the endpoint serves requests. Routes are immutable afterwards.
+void CompileEndpointRoute(RemotingEndpoint& endpoint);
+
+// The endpoint's route, using its compiled route when it has one and
+// compiling one for this route otherwise.
+[[nodiscard]] RemotingRoute MakeRemotingRoute(const RemotingEndpoint& endpoint);
+
+// True when a route was chosen; its function, endpoint and parameters are
+// left in `match`. `checkMethod` false skips the method check.
+[[nodiscard]] bool MatchRoutes(RequestMatch& match, std::span<const RemotingRoute> routes,
+                               bool checkMethod = true);
+
+}  // namespace zun

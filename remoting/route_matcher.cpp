@@ -1,0 +1,133 @@
+// Full matching of route pieces in two passes. From the last piece back to
+// the first, the set of positions from which the rest of the pieces can match
+// the rest of the path is computed (one bit per position). Then, from the
+// front, each capture takes the longest run its characters allow that ends
+// where the next piece can go on: the first match in the order a backtracking
+// matcher tries them, found without backtracking.
+#include "remoting/route_matcher.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+
+namespace zun {
+
+namespace {
+
+class PositionSet {
+ public:
+  explicit PositionSet(size_t positions) : words_((positions + 63) / 64, 0) {}
+
+  [[nodiscard]] bool Has(size_t position) const {
+    return ((words_[position / 64] >> (position % 64)) & 1U) != 0;
+  }
+  void Add(size_t position) { words_[position / 64] |= uint64_t{1} << (position % 64); }
+  [[nodiscard]] uint64_t Word(size_t index) const { return words_[index]; }
+  void SetWord(size_t index, uint64_t word) { words_[index] = word; }
+  [[nodiscard]] size_t WordCount() const { return words_.size(); }
+  [[nodiscard]] bool Empty() const {
+    for (const uint64_t word : words_) {
+      if (word != 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
+// What a capture may hold: a Segment stops at '/', a Rest (ECMAScript '.')
+// at line terminators.
+[[nodiscard]] bool CaptureTakes(RoutePiece::Kind kind, char character) {
+  if (kind == RoutePiece::Kind::Segment) return character != '/';
+  return character != '\n' && character != '\r';
+}
+
+void FillLiteralStarts(const std::string& literal, std::string_view path, const PositionSet& next,
+                       PositionSet& starts) {
+  const size_t length = literal.size();
+  if (length > path.size()) return;
+  for (size_t position = 0; position + length <= path.size(); ++position) {
+    if (next.Has(position + length) && path[position] == literal[0] &&
+        std::memcmp(path.data() + position, literal.data(), length) == 0) {
+      starts.Add(position);
+    }
+  }
+}
+
+// From the end back: a capture can start at a position that the next piece
+// starts at, or whose character it takes when it can start one further on.
+// Built a word of 64 positions at a time.
+void FillCaptureStarts(RoutePiece::Kind kind, std::string_view path, const PositionSet& next,
+                       PositionSet& starts) {
+  const size_t positions = path.size() + 1;
+  bool reachable = false;
+  for (size_t wordIndex = starts.WordCount(); wordIndex-- > 0;) {
+    const uint64_t nextWord = next.Word(wordIndex);
+    uint64_t word = 0;
+    const size_t first = wordIndex * 64;
+    size_t bit = std::min<size_t>(64, positions - first);
+    while (bit-- > 0) {
+      const size_t position = first + bit;
+      reachable = ((nextWord >> bit) & 1U) != 0 ||
+                  (reachable && position < path.size() && CaptureTakes(kind, path[position]));
+      word |= static_cast<uint64_t>(reachable) << bit;
+    }
+    starts.SetWord(wordIndex, word);
+  }
+}
+
+// Positions from which `piece` followed by what `next` allows matches.
+void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSet& next,
+                PositionSet& starts) {
+  if (piece.kind == RoutePiece::Kind::Literal) {
+    FillLiteralStarts(piece.literal, path, next, starts);
+  } else {
+    FillCaptureStarts(piece.kind, path, next, starts);
+  }
+}
+
+// The longest capture from `start` that ends in `next`; `start` is known to
+// be a position from which a match goes on.
+[[nodiscard]] size_t LongestCapture(RoutePiece::Kind kind, std::string_view path, size_t start,
+                                    const PositionSet& next) {
+  size_t end = start;
+  while (end < path.size() && CaptureTakes(kind, path[end])) ++end;
+  while (!next.Has(end)) --end;
+  return end;
+}
+
+}  // namespace
+
+bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view path,
+                      std::vector<std::string_view>& captures) {
+  captures.clear();
+  // Most requests that miss differ in the literal text the template opens with.
+  if (!pieces.empty() && pieces.front().kind == RoutePiece::Kind::Literal &&
+      !path.starts_with(pieces.front().literal)) {
+    return false;
+  }
+  const size_t positions = path.size() + 1;
+  std::vector<PositionSet> starts(pieces.size() + 1, PositionSet(positions));
+  starts[pieces.size()].Add(path.size());
+  for (size_t index = pieces.size(); index-- > 0;) {
+    FillStarts(pieces[index], path, starts[index + 1], starts[index]);
+    if (starts[index].Empty()) return false;
+  }
+  if (!starts[0].Has(0)) return false;
+
+  size_t position = 0;
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const RoutePiece& piece = pieces[index];
+    if (piece.kind == RoutePiece::Kind::Literal) {
+      position += piece.literal.size();
+      continue;
+    }
+    const size_t end = LongestCapture(piece.kind, path, position, starts[index + 1]);
+    captures.push_back(path.substr(position, end - position));
+    position = end;
+  }
+  return true;
+}
+
+}  // namespace zun

@@ -1,0 +1,21 @@
+// The matcher of compiled route pieces: a full match of the whole path with
+// the captures an ECMAScript regular expression of the same pieces would give
+// (greedy captures, earlier captures taking as much as any match allows).
+//
+// It never recurses and needs time and bits in proportion to the path's
+// length times the number of pieces, so a path of megabytes is no hazard.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "remoting/route_template.h"
+
+namespace zun {
+
+// True when `path` matches the pieces as a whole; `captures` then holds one
+// view into `path` per capture, in order. On false `captures` is cleared.
+[[nodiscard]] bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view path,
+                                    std::vector<std::string_view>& captures);
+
+}  // namespace zun

@@ -1,0 +1,21 @@
+// The smallest plugin: one function, its own name and entry.
+#include <string>
+
+#include "plugin/plugin_module.h"
+#include "remoting/function_registration.h"
+
+namespace {
+
+void RegisterTinyApi(zun::BackendPlugin& plugin) {
+  using namespace zun;
+  RegisterFunction(plugin.Context(),
+                   {.name = "Echo", .method = HttpMethod::Get, .path = "/tiny/v1/echo",
+                    .arguments = {InQuery("text")}},
+                   [](const std::string& text) { return text; });
+}
+
+}  // namespace
+
+extern "C" [[gnu::visibility("default")]] void load_tiny_plugin(zun::PluginHandshake* handshake) {
+  zun::LoadPluginModule(handshake, {.shortName = "tiny-plugin", .registerApi = RegisterTinyApi});
+}
