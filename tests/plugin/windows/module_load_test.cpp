@@ -12,8 +12,11 @@
 #include <thread>
 
 #include "binding/binding_property.h"
+#include "boundary/api_description.h"
+#include "boundary/incoming_request.h"
 #include "boundary/plugin_callbacks.h"
 #include "boundary/plugin_handshake.h"
+#include "boundary/response_record.h"
 #include "plugin/framework_types.h"
 #include "tests/support/test_core.h"
 
@@ -37,10 +40,10 @@ std::wstring BesideThisProgram(const wchar_t* name) {
 
 class PluginDll {
  public:
-  explicit PluginDll(const wchar_t* name = L"zun-parties.dll") : module_(LoadLibraryW(BesideThisProgram(name).c_str())) {
+  explicit PluginDll(const wchar_t* name = L"zun-parties.dll", const char* entry = "load_zun_parties")
+      : module_(LoadLibraryW(BesideThisProgram(name).c_str())) {
     if (module_ != nullptr) {
-      load_ = reinterpret_cast<LoadZunPartiesFn>(
-          reinterpret_cast<void*>(GetProcAddress(module_, "load_zun_parties")));
+      load_ = reinterpret_cast<LoadZunPartiesFn>(reinterpret_cast<void*>(GetProcAddress(module_, entry)));
     }
   }
   ~PluginDll() {
@@ -118,6 +121,52 @@ TEST(WindowsModuleTest, IncompatibleCoreGetsNullOutFields) {
     EXPECT_EQ(out.name, nullptr);
     EXPECT_EQ(out.major, major);
   }
+}
+
+// The description's entry for `name`, walked as the core walks it.
+const ApiFunction* FunctionNamed(const ApiDescription& description, const std::string& name) {
+  for (const ApiFunction* function = description.functions; function != nullptr; function = function->next) {
+    if (name == function->name) return function;
+  }
+  return nullptr;
+}
+
+// A request through the DLL's request entry, as the core sends it: the
+// routed function's entry, its endpoint binding, a zeroed response record
+// that the plugin fills and the core releases with the operation stored in it.
+TEST(WindowsModuleTest, RequestThroughTheDescribedEntryOfAPluginDll) {
+  const PluginDll dll(L"zun-test-plugin.dll", "load_zun_test_plugin");
+  ASSERT_TRUE(dll.Loaded());
+  const OutFields out = Handshake(dll, 18, 0, 0);
+  ASSERT_NE(out.apiDescription, nullptr);
+  const ApiFunction* getParty = FunctionNamed(*out.apiDescription, "GetParty");
+  ASSERT_NE(getParty, nullptr);
+  const HandleRequestFn handleRequest = getParty->handleRequest;
+  ASSERT_NE(handleRequest, nullptr);
+
+  IncomingRequest request{};
+  request.method = 2;  // GET
+  request.path = "/test/v1/parties/p-7";
+  request.endpointBinding = getParty->userData;
+  request.contentType = "";
+  ResponseRecord response{};
+  handleRequest(&response, &request);
+  const uint8_t failed = response.errorFlag;
+  EXPECT_EQ(failed, 0) << (response.errorText != nullptr ? response.errorText : "");
+  const testing_core::RecordedFlat result = testing_core::RecordFlat(response.result);
+  EXPECT_EQ(result.kind, 10u) << "a structure";
+  ASSERT_FALSE(result.names.empty());
+  bool foundId = false;
+  for (size_t i = 0; i < result.names.size(); ++i) {
+    if (result.names[i] != "id") continue;
+    foundId = true;
+    EXPECT_EQ(result.children[i].text, "p-7");
+  }
+  EXPECT_TRUE(foundId);
+  const auto release = response.release;
+  ASSERT_NE(release, nullptr);
+  release(&response);
+  out.callbacks->Unload(out.plugin);
 }
 
 // Committed private memory of the process, page by page from the system's
