@@ -97,7 +97,7 @@ PluginBase::HandlerPointer PluginBase::FindCoreEventHandler(const char* name) co
   return found == coreEventHandlers_.end() ? nullptr : found->second;
 }
 
-void ZUN_CALL PluginBase::DeliverCoreEvent(const CoreEvent& event, const char* payloadTypeName) {
+void PluginBase::DeliverCoreEvent(const CoreEvent& event, const char* payloadTypeName) {
   const char* eventName = event.eventName;
   if (eventName == nullptr || bindingContext_ == nullptr) return;
   // The handler is copied out, so it survives an unsubscription on another
