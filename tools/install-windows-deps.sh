@@ -24,6 +24,7 @@ done
 sources_file=/etc/apt/sources.list.d/zun-debian-src.sources
 need_sources=0
 [ -f "$sources_file" ] || need_sources=1
+need_build=0
 for triple in "${triples[@]}"; do
   [ -f "$deps_root/$triple/lib/libyaml.a" ] || need_build=1
 done
@@ -34,9 +35,9 @@ if [ "$need_sources" = 1 ] && [ "${need_build:-0}" = 1 ]; then
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$uris" "$suite" | $SUDO tee "$sources_file" >/dev/null
-  update_needed=1
 fi
-if [ ${#missing[@]} -ne 0 ] || [ "${update_needed:-0}" = 1 ]; then
+# The source index comes with an update; building libyaml needs it.
+if [ ${#missing[@]} -ne 0 ] || [ "${need_build:-0}" = 1 ]; then
   $SUDO apt-get update -qq
 fi
 if [ ${#missing[@]} -ne 0 ]; then
