@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/summary_runs.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_context.h"
 #include "binding/binding_property.h"
 #include "binding/binding_result.h"
@@ -332,42 +332,26 @@ BENCHMARK(ToValueGeneric);
 BENCHMARK(ToValueHand);
 BENCHMARK(ToValueNlohmann);
 
-std::map<std::string, double> gNanoseconds;
+}  // namespace
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // CPU time: the machine may be shared.
-      if (zun::bench::FeedsSummary(run)) gNanoseconds[zun::bench::SummaryName(run)] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+namespace zun::bench {
 
-void PrintSummary() {
-  std::printf("\n%-10s %12s %12s %12s %16s %18s\n", "direction", "generic cpu ns", "hand ns",
+void RegisterBenchmarks() {}
+
+void PrintSummary(const SummaryTimes& times) {
+  std::printf("\n%-10s %14s %12s %12s %16s %18s\n", "direction", "generic cpu ns", "hand ns",
               "nlohmann ns", "generic/hand", "nlohmann/generic");
   for (const char* direction : {"ToNative", "ToValue"}) {
     const std::string prefix = direction;
-    const double generic = gNanoseconds[prefix + "Generic"];
-    const double hand = gNanoseconds[prefix + "Hand"];
-    const double nlohmann = gNanoseconds[prefix + "Nlohmann"];
+    const double generic = times.Nanoseconds(prefix + "Generic");
+    const double hand = times.Nanoseconds(prefix + "Hand");
+    const double nlohmann = times.Nanoseconds(prefix + "Nlohmann");
     if (generic == 0 || hand == 0 || nlohmann == 0) continue;
-    std::printf("%-10s %12.0f %12.0f %12.0f %15.2fx %17.2fx\n", direction, generic, hand,
+    std::printf("%-10s %14.0f %12.0f %12.0f %15.2fx %17.2fx\n", direction, generic, hand,
                 nlohmann, generic / hand, nlohmann / generic);
   }
   std::printf("(generic/hand: lower is better, 1.00 = as fast as hand-written; "
               "nlohmann/generic: above 1 means faster than nlohmann)\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace zun::bench

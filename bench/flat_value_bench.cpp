@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/bench_documents.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_property.h"
 #include "formats/json_reader.h"
 #include "plugin/backend_plugin.h"
@@ -131,4 +132,22 @@ BENCHMARK(BM_ResourceEventEndToEnd)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+namespace zun::bench {
+
+void RegisterBenchmarks() {}
+
+void PrintSummary(const SummaryTimes& times) {
+  const double fromText = times.Nanoseconds("BM_BuildTreeFromText");
+  const double toFlat = times.Nanoseconds("BM_ValueToFlat");
+  const double fromFlat = times.Nanoseconds("BM_FlatToValue");
+  if (fromText > 0 && toFlat > 0 && fromFlat > 0) {
+    std::printf("\ntwitter.json, CPU us per tree: from its text %.1f, to the flat form %.1f (x%.2f), "
+                "from the flat form %.1f (x%.2f)\n",
+                fromText / 1e3, toFlat / 1e3, toFlat / fromText, fromFlat / 1e3, fromFlat / fromText);
+    std::printf("(x: the time against building the tree from its text, lower is faster)\n");
+  }
+  const double event = times.Nanoseconds("BM_ResourceEventEndToEnd");
+  if (event > 0) std::printf("resource event, CoreEvent to handler: %.0f CPU ns\n", event);
+}
+
+}  // namespace zun::bench

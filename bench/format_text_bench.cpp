@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
+#include "bench/bench_summary.h"
 #include "diagnostics/format_text.h"
 
 namespace {
@@ -57,58 +56,23 @@ BENCHMARK(BM_SnprintfRaw);
 BENCHMARK(BM_SnprintfString);
 BENCHMARK(BM_FmtFormat);
 
-// Times one body in the same process for the summary line, best of several rounds.
-double NanosecondsPerCall(const std::function<void()>& body) {
-  constexpr int kCalls = 200000;
-  double best = 1e30;
-  for (int round = 0; round < 7; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i) body();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    best = std::min(best, elapsed.count() / kCalls);
-  }
-  return best;
-}
+}  // namespace
 
-void PrintRatios() {
-  const double ours = NanosecondsPerCall([] {
-    std::string text = zun::FormatText("Unknown argument '%1' for '%2' at %3.", kArgumentName,
-                                       kFunctionName, kPosition);
-    benchmark::DoNotOptimize(text);
-  });
-  const double raw = NanosecondsPerCall([] {
-    char buffer[4096];
-    const int length = std::snprintf(buffer, sizeof buffer, "Unknown argument '%s' for '%s' at %d.",
-                                     kArgumentName.c_str(), kFunctionName.c_str(), kPosition);
-    benchmark::DoNotOptimize(buffer);
-    benchmark::DoNotOptimize(length);
-  });
-  const double withString = NanosecondsPerCall([] {
-    char buffer[4096];
-    const int length = std::snprintf(buffer, sizeof buffer, "Unknown argument '%s' for '%s' at %d.",
-                                     kArgumentName.c_str(), kFunctionName.c_str(), kPosition);
-    std::string text(buffer, static_cast<size_t>(length));
-    benchmark::DoNotOptimize(text);
-  });
-  const double library = NanosecondsPerCall([] {
-    std::string text =
-        fmt::format("Unknown argument '{}' for '{}' at {}.", kArgumentName, kFunctionName, kPosition);
-    benchmark::DoNotOptimize(text);
-  });
-  std::printf("\nns per call: FormatText %.1f, snprintf %.1f, snprintf+string %.1f, fmt::format %.1f\n",
+namespace zun::bench {
+
+void RegisterBenchmarks() {}
+
+void PrintSummary(const SummaryTimes& times) {
+  const double ours = times.Nanoseconds("BM_FormatText");
+  const double raw = times.Nanoseconds("BM_SnprintfRaw");
+  const double withString = times.Nanoseconds("BM_SnprintfString");
+  const double library = times.Nanoseconds("BM_FmtFormat");
+  if (ours == 0 || raw == 0 || withString == 0 || library == 0) return;
+  std::printf("\nCPU ns per call: FormatText %.1f, snprintf %.1f, snprintf+string %.1f, fmt::format %.1f\n",
               ours, raw, withString, library);
   std::printf("FormatText / (snprintf+string) = %.2f, FormatText / snprintf = %.2f, "
               "fmt::format / (snprintf+string) = %.2f\n",
               ours / withString, ours / raw, library / withString);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintRatios();
-  return 0;
-}
+}  // namespace zun::bench

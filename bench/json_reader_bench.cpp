@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
-#include "bench/summary_runs.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_heap.h"
 #include "formats/json_reader.h"
 
@@ -84,10 +84,14 @@ bool ParseSaxInterning(const std::string& text) {
 }
 
 struct Figures {
-  double seconds = 0;
   double heldPerInputByte = 0;
 };
 std::map<std::string, std::map<std::string, Figures>> gFigures;  // document -> reader -> figures
+
+// CPU seconds of one parse of `document` by `reader`.
+double SecondsOf(const zun::bench::SummaryTimes& times, const std::string& reader, const std::string& document) {
+  return times.Seconds(reader + "/" + document);
+}
 
 template <typename Parse>
 void Measure(benchmark::State& state, const std::string& document, const char* reader, Parse parse) {
@@ -103,7 +107,14 @@ void Measure(benchmark::State& state, const std::string& document, const char* r
   }
 }
 
-void RegisterAll() {
+}  // namespace
+
+namespace zun::bench {
+
+// Warm general memory for every library alike, then one benchmark per reader
+// and document.
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
     benchmark::RegisterBenchmark(("DeserializeJson/" + name).c_str(), [name](benchmark::State& state) {
@@ -121,35 +132,22 @@ void RegisterAll() {
   }
 }
 
-// Keeps each run's time for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!zun::bench::FeedsSummary(run)) continue;
-      const std::string name = zun::bench::SummaryName(run);
-      const size_t slash = name.find('/');
-      gFigures[name.substr(slash + 1)][name.substr(0, slash)].seconds = run.GetAdjustedCPUTime() / 1e3;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintSummary() {
+void PrintSummary(const SummaryTimes& times) {
   std::printf("\n%-22s %-22s %9s %12s %12s %14s\n", "document", "reader", "MB/s", "vs Document", "vs SAX null",
               "held/input B");
   for (const char* document : kDocuments) {
     auto& byReader = gFigures[document];
-    const double size = static_cast<double>(zun::bench::Document(document).size());
+    const double size = static_cast<double>(Document(document).size());
+    const double documentSeconds = SecondsOf(times, "RapidJsonDocument", document);
+    const double saxNullSeconds = SecondsOf(times, "RapidJsonSaxNull", document);
     for (const char* reader : kReaders) {
-      const Figures& figures = byReader[reader];
-      if (figures.seconds == 0) continue;
-      std::printf("%-22s %-22s %9.0f %11.2fx %11.2fx ", document, reader, size / figures.seconds / 1e6,
-                  byReader["RapidJsonDocument"].seconds / figures.seconds,
-                  byReader["RapidJsonSaxNull"].seconds / figures.seconds);
+      const double seconds = SecondsOf(times, reader, document);
+      if (seconds == 0) continue;
+      std::printf("%-22s %-22s %9.0f %11.2fx %11.2fx ", document, reader, size / seconds / 1e6,
+                  documentSeconds / seconds, saxNullSeconds / seconds);
       // The SAX floors keep no tree to weigh.
-      if (figures.heldPerInputByte > 0) {
-        std::printf("%14.2f\n", figures.heldPerInputByte);
+      if (byReader[reader].heldPerInputByte > 0) {
+        std::printf("%14.2f\n", byReader[reader].heldPerInputByte);
       } else {
         std::printf("%14s\n", "-");
       }
@@ -160,15 +158,4 @@ void PrintSummary() {
               " whose tree interns them can be faster)\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  zun::bench::KeepFreedMemory();
-  RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace zun::bench

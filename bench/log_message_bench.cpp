@@ -4,9 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "bench/bench_summary.h"
 #include "diagnostics/log_message.h"
 
 #if __has_include(<spdlog/spdlog.h>) && __has_include(<fmt/format.h>)
@@ -57,48 +56,22 @@ void BM_SpdlogDroppedByLevel(benchmark::State& state) {
 BENCHMARK(BM_SpdlogDroppedByLevel);
 #endif
 
-// Keeps each benchmark's CPU time per iteration for the closing summary (CPU
-// time, because the build machine is shared and wall time swings with load).
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions, the median stands for the benchmark.
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) nanoseconds_[run.run_name.str()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintSummary() const {
-    const double floor = Get("BM_EmptyCallFloor");
-    const double baseline = Get("BM_SpdlogDroppedByLevel");
-    std::printf("\nDropped log call, CPU ns per call (ratio to the empty call%s):\n",
-                baseline > 0 ? "; ratio to spdlog" : "");
-    for (const auto& [name, nanoseconds] : nanoseconds_) {
-      std::printf("  %-28s %7.2f ns  x%.2f floor", name.c_str(), nanoseconds, floor > 0 ? nanoseconds / floor : 0.0);
-      if (baseline > 0) std::printf("  x%.2f spdlog", nanoseconds / baseline);
-      std::printf("\n");
-    }
-  }
-
- private:
-  [[nodiscard]] double Get(const std::string& name) const {
-    const auto found = nanoseconds_.find(name);
-    return found == nanoseconds_.end() ? 0.0 : found->second;
-  }
-
-  std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+namespace zun::bench {
+
+void RegisterBenchmarks() {}
+
+void PrintSummary(const SummaryTimes& times) {
+  const double floor = times.Nanoseconds("BM_EmptyCallFloor");
+  const double baseline = times.Nanoseconds("BM_SpdlogDroppedByLevel");
+  std::printf("\nDropped log call, CPU ns per call (ratio to the empty call%s):\n",
+              baseline > 0 ? "; ratio to spdlog" : "");
+  for (const auto& [name, nanoseconds] : times.All()) {
+    std::printf("  %-28s %7.2f ns  x%.2f floor", name.c_str(), nanoseconds, floor > 0 ? nanoseconds / floor : 0.0);
+    if (baseline > 0) std::printf("  x%.2f spdlog", nanoseconds / baseline);
+    std::printf("\n");
+  }
 }
+
+}  // namespace zun::bench

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
-#include "bench/summary_runs.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_heap.h"
 #include "formats/msgpack_reader.h"
 
@@ -80,7 +80,6 @@ void InternTexts(const std::vector<std::string_view>& texts) {
 }
 
 struct Figures {
-  double seconds = 0;
   double heldPerInputByte = 0;
 };
 std::map<std::string, std::map<std::string, Figures>> gFigures;  // document -> reader -> figures
@@ -97,7 +96,14 @@ void Measure(benchmark::State& state, const std::string& document, const char* r
   state.counters["held_per_input_byte"] = gFigures[document][reader].heldPerInputByte;
 }
 
-void RegisterAll() {
+}  // namespace
+
+namespace zun::bench {
+
+// Warm general memory for every library alike, then one benchmark per reader
+// and document.
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
     benchmark::RegisterBenchmark(("DeserializeMessagePack/" + name).c_str(), [name](benchmark::State& state) {
@@ -115,33 +121,19 @@ void RegisterAll() {
   }
 }
 
-// Keeps each run's time for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!zun::bench::FeedsSummary(run)) continue;
-      const std::string name = zun::bench::SummaryName(run);
-      const size_t slash = name.find('/');
-      gFigures[name.substr(slash + 1)][name.substr(0, slash)].seconds = run.GetAdjustedCPUTime() / 1e3;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintSummary() {
+void PrintSummary(const SummaryTimes& times) {
   std::printf("\n%-22s %-24s %9s %14s %14s\n", "document", "reader", "MB/s", "vs unpack", "held/input B");
   for (const char* document : kDocuments) {
     auto& byReader = gFigures[document];
-    const double size = static_cast<double>(zun::bench::Document(document).size());
+    const double size = static_cast<double>(Document(document).size());
+    const double unpackSeconds = times.Seconds(std::string("MsgpackUnpack/") + document);
     for (const char* reader : kReaders) {
-      const Figures& figures = byReader[reader];
-      if (figures.seconds == 0) continue;
-      std::printf("%-22s %-24s %9.0f %13.2fx ", document, reader, size / figures.seconds / 1e6,
-                  byReader["MsgpackUnpack"].seconds / figures.seconds);
+      const double seconds = times.Seconds(std::string(reader) + "/" + document);
+      if (seconds == 0) continue;
+      std::printf("%-22s %-24s %9.0f %13.2fx ", document, reader, size / seconds / 1e6, unpackSeconds / seconds);
       // The interning floor keeps no tree to weigh.
-      if (figures.heldPerInputByte > 0) {
-        std::printf("%14.2f\n", figures.heldPerInputByte);
+      if (byReader[reader].heldPerInputByte > 0) {
+        std::printf("%14.2f\n", byReader[reader].heldPerInputByte);
       } else {
         std::printf("%14s\n", "-");
       }
@@ -151,15 +143,4 @@ void PrintSummary() {
               " TextInterning only interns the document's texts: no tree that interns them can be faster)\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  zun::bench::KeepFreedMemory();
-  RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace zun::bench

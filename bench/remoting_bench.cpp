@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_documents.h"
+#include "bench/bench_documents.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_context.h"
 #include "binding/binding_function.h"
 #include "binding/leaf_conversions.h"
@@ -27,7 +28,6 @@
 #include "remoting/remoting_endpoint.h"
 #include "remoting/remoting_result.h"
 #include "remoting/remoting_route.h"
-#include "summary_runs.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ class FindItemInvoker : public zun::RemotingInvoker {
   uintptr_t PrepareArguments(zun::RemotingResult& result, std::span<zun::BindingProperty> arguments,
                              uintptr_t) override {
     zun::BindingResult& status = result.result;
-    id_ = static_cast<int32_t>(zun::ToSigned(status, arguments[0], "id", INT32_MIN, INT32_MAX, "int32"));
+    id_ = static_cast<int32_t>(
+        zun::ToSigned(status, arguments[0], "id", INT32_MIN, INT32_MAX, "int32"));
     sort_ = zun::ToText(status, arguments[1], "sort", context_);
     filter_ = zun::ToText(status, arguments[2], "filter", context_);
     return 0;
@@ -70,13 +71,15 @@ class FindItemInvoker : public zun::RemotingInvoker {
 // with its member count.
 class TakeValueInvoker : public zun::RemotingInvoker {
  public:
-  uintptr_t PrepareArguments(zun::RemotingResult&, std::span<zun::BindingProperty> arguments, uintptr_t) override {
+  uintptr_t PrepareArguments(zun::RemotingResult&, std::span<zun::BindingProperty> arguments,
+                             uintptr_t) override {
     value_ = std::move(arguments[0]);
     return 0;
   }
   void Invoke(zun::RemotingResult& result, zun::RemotingRequest*, uintptr_t, uintptr_t) override {
-    result.result.Value().SetUnsigned(value_.Size());
-    value_.Reset();
+    // Taken out as a root, the tree goes at once when the call ends.
+    const zun::BindingProperty taken = std::move(value_);
+    result.result.Value().SetUnsigned(taken.Size());
   }
   void ReleaseArguments(uintptr_t) override {}
   [[nodiscard]] const zun::StaticTypeId* RequestType() const override { return nullptr; }
@@ -96,15 +99,17 @@ zun::BindingContext& Context() {
   return context;
 }
 
-std::unique_ptr<BenchEndpoint> MakeEndpoint(const char* name, const char* pathTemplate, zun::HttpMethod method,
-                                            std::vector<std::pair<const char*, ArgumentLocation>> arguments,
-                                            std::unique_ptr<zun::RemotingInvoker> invoker) {
+std::unique_ptr<BenchEndpoint> MakeEndpoint(
+    const char* name, const char* pathTemplate, zun::HttpMethod method,
+    std::vector<std::pair<const char*, ArgumentLocation>> arguments,
+    std::unique_ptr<zun::RemotingInvoker> invoker) {
   auto made = std::make_unique<BenchEndpoint>();
   made->function.name = name;
   for (const auto& [argumentName, location] : arguments) {
     zun::BindingArgument argument;
     argument.name = argumentName;
-    argument.type.nativeType = location == ArgumentLocation::Body ? BindingNativeType::Object : BindingNativeType::String;
+    argument.type.nativeType =
+        location == ArgumentLocation::Body ? BindingNativeType::Object : BindingNativeType::String;
     made->function.arguments.push_back(argument);
     made->endpoint.argumentLocations.push_back(location);
   }
@@ -117,7 +122,8 @@ std::unique_ptr<BenchEndpoint> MakeEndpoint(const char* name, const char* pathTe
   return made;
 }
 
-zun::IncomingRequest MakeRequest(zun::HttpMethod method, const char* path, BenchEndpoint& endpoint) {
+zun::IncomingRequest MakeRequest(zun::HttpMethod method, const char* path,
+                                 BenchEndpoint& endpoint) {
   zun::IncomingRequest request{};
   request.method = static_cast<uint32_t>(method);
   request.path = path;
@@ -139,15 +145,15 @@ void Dispatch(zun::IncomingRequest& request) {
   response.release(&response);
 }
 
-// The delivered path holds the query, so the template captures it: a fourth
-// argument that the function ignores.
 void GetDispatched(benchmark::State& state) {
-  auto endpoint = MakeEndpoint("findItem", "/items/{id}?{+query}", zun::HttpMethod::Get,
-                               {{"id", ArgumentLocation::Path}, {"sort", ArgumentLocation::Query},
-                                {"filter", ArgumentLocation::Query}, {"query", ArgumentLocation::Path}},
+  auto endpoint = MakeEndpoint("findItem", "/items/{id}", zun::HttpMethod::Get,
+                               {{"id", ArgumentLocation::Path},
+                                {"sort", ArgumentLocation::Query},
+                                {"filter", ArgumentLocation::Query}},
                                std::make_unique<FindItemInvoker>(Context()));
   endpoint->function.arguments[0].type.nativeType = BindingNativeType::Int32;
-  zun::IncomingRequest request = MakeRequest(zun::HttpMethod::Get, "/items/42?sort=name&filter=active", *endpoint);
+  zun::IncomingRequest request =
+      MakeRequest(zun::HttpMethod::Get, "/items/42?sort=name&filter=active", *endpoint);
   for (auto _ : state) Dispatch(request);
 }
 
@@ -164,8 +170,9 @@ std::vector<char> BodyBuffer(const std::string& document) {
 }
 
 void PostDispatched(benchmark::State& state, const char* document, const char* contentType) {
-  auto endpoint = MakeEndpoint("postDocument", "/documents", zun::HttpMethod::Post, {{"doc", ArgumentLocation::Body}},
-                               std::make_unique<TakeValueInvoker>());
+  auto endpoint =
+      MakeEndpoint("postDocument", "/documents", zun::HttpMethod::Post,
+                   {{"doc", ArgumentLocation::Body}}, std::make_unique<TakeValueInvoker>());
   const std::vector<char> body = BodyBuffer(document);
   zun::IncomingRequest request = MakeRequest(zun::HttpMethod::Post, "/documents", *endpoint);
   request.contentType = contentType;
@@ -185,8 +192,8 @@ void JsonDecoded(benchmark::State& state) {
 void MessagePackDecoded(benchmark::State& state) {
   const std::string& bytes = zun::bench::Document("twitter.msgpack");
   for (auto _ : state) {
-    zun::MessagePackReadResult result =
-        zun::DeserializeMessagePack(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    zun::MessagePackReadResult result = zun::DeserializeMessagePack(
+        reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
     benchmark::DoNotOptimize(&result);
   }
 }
@@ -201,7 +208,8 @@ void RouteCompiledOnce(benchmark::State& state) {
     zun::RequestMatch match;
     match.method = zun::HttpMethod::Get;
     match.path = kRoutePath;
-    benchmark::DoNotOptimize(zun::MatchRoutes(match, std::span<const zun::RemotingRoute>(&route, 1)));
+    benchmark::DoNotOptimize(
+        zun::MatchRoutes(match, std::span<const zun::RemotingRoute>(&route, 1)));
     benchmark::DoNotOptimize(match.parameters);
   }
 }
@@ -217,7 +225,8 @@ void RouteRegexPerRequest(benchmark::State& state) {
     zun::PathParameters parameters;
     if (std::regex_match(path, captures, pattern)) {
       for (size_t group = 1; group < captures.size(); ++group) {
-        parameters.insert_or_assign(route.placeholders[group - 1].name, zun::PercentDecode(captures[group].str()));
+        parameters.insert_or_assign(route.placeholders[group - 1].name,
+                                    zun::PercentDecode(captures[group].str()));
       }
     }
     benchmark::DoNotOptimize(parameters);
@@ -227,8 +236,9 @@ void RouteRegexPerRequest(benchmark::State& state) {
 std::string MegabytePath() { return "/files/" + std::string(1 << 20, 'x'); }
 
 void LongPathDispatched(benchmark::State& state) {
-  auto endpoint = MakeEndpoint("file", "/files/{+path}", zun::HttpMethod::Get, {{"path", ArgumentLocation::Path}},
-                               std::make_unique<TakeValueInvoker>());
+  auto endpoint =
+      MakeEndpoint("file", "/files/{+path}", zun::HttpMethod::Get,
+                   {{"path", ArgumentLocation::Path}}, std::make_unique<TakeValueInvoker>());
   const std::string path = MegabytePath();
   zun::IncomingRequest request = MakeRequest(zun::HttpMethod::Get, path.c_str(), *endpoint);
   for (auto _ : state) Dispatch(request);
@@ -236,69 +246,72 @@ void LongPathDispatched(benchmark::State& state) {
 
 void LongPathCopied(benchmark::State& state) {
   const std::string path = MegabytePath();
-  for (auto _ : state) benchmark::DoNotOptimize(zun::PercentDecode(std::string_view(path).substr(7)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zun::PercentDecode(std::string_view(path).substr(7)));
 }
 
-std::map<std::string, double> gSeconds;  // benchmark -> seconds per request
+}  // namespace
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!zun::bench::FeedsSummary(run)) continue;
-      gSeconds[zun::bench::SummaryName(run)] =
-          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
+namespace zun::bench {
+
+void RegisterBenchmarks() {
+  zun::bench::KeepFreedMemory();
+  benchmark::RegisterBenchmark("GetDispatched", GetDispatched)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("GetDirect", GetDirect)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark(
+      "PostJsonDispatched",
+      [](benchmark::State& state) { PostDispatched(state, "twitter.json", "application/json"); })
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("JsonDecoded", JsonDecoded)
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("PostMessagePackDispatched",
+                               [](benchmark::State& state) {
+                                 PostDispatched(state, "twitter.msgpack", "application/x-msgpack");
+                               })
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("MessagePackDecoded", MessagePackDecoded)
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("RouteCompiledOnce", RouteCompiledOnce)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("RouteRegexPerRequest", RouteRegexPerRequest)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("LongPathDispatched", LongPathDispatched)
+      ->Unit(benchmark::kMillisecond)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("LongPathCopied", LongPathCopied)
+      ->Unit(benchmark::kMillisecond)
+      ->ComputeStatistics("min", zun::bench::Fastest);
+}
+
+void PrintSummary(const SummaryTimes& times) {
+  auto seconds = [&times](const char* name) { return times.Seconds(name); };
+  if (seconds("GetDispatched") == 0 || seconds("JsonDecoded") == 0 || seconds("MessagePackDecoded") == 0 ||
+      seconds("RouteCompiledOnce") == 0) {
+    return;  // a filtered run: no table
   }
-};
-
-void PrintSummary() {
-  auto seconds = [](const char* name) { return gSeconds[name]; };
   std::printf("\n%-44s %14s %14s %10s\n", "per request", "dispatcher", "directly", "figure");
-  std::printf("%-44s %12.2fus %12.3fus %8.2fus  (overhead, aim < 2us)\n", "(a) GET, path + 2 query parameters",
-              seconds("GetDispatched") * 1e6, seconds("GetDirect") * 1e6,
-              (seconds("GetDispatched") - seconds("GetDirect")) * 1e6);
+  std::printf("%-44s %12.2fus %12.3fus %8.2fus  (overhead, aim < 2us)\n",
+              "(a) GET, path + 2 query parameters", seconds("GetDispatched") * 1e6,
+              seconds("GetDirect") * 1e6, (seconds("GetDispatched") - seconds("GetDirect")) * 1e6);
   std::printf("%-44s %12.1fus %12.1fus %9.3fx  (aim <= 1.15)\n", "(b) POST twitter.json body",
               seconds("PostJsonDispatched") * 1e6, seconds("JsonDecoded") * 1e6,
               seconds("PostJsonDispatched") / seconds("JsonDecoded"));
   std::printf("%-44s %12.1fus %12.1fus %9.3fx  (aim <= 1.15)\n", "(c) POST twitter.msgpack body",
               seconds("PostMessagePackDispatched") * 1e6, seconds("MessagePackDecoded") * 1e6,
               seconds("PostMessagePackDispatched") / seconds("MessagePackDecoded"));
-  std::printf("%-44s %12.3fus %12.2fus %9.0fx  (per request / once, aim >= 50)\n", "(d) route compiled once vs std::regex",
-              seconds("RouteCompiledOnce") * 1e6, seconds("RouteRegexPerRequest") * 1e6,
+  std::printf("%-44s %12.3fus %12.2fus %9.0fx  (per request / once, aim >= 50)\n",
+              "(d) route compiled once vs std::regex", seconds("RouteCompiledOnce") * 1e6,
+              seconds("RouteRegexPerRequest") * 1e6,
               seconds("RouteRegexPerRequest") / seconds("RouteCompiledOnce"));
   std::printf("%-44s %12.3fms %12.3fms %9.2fms  (aim < 10ms)\n", "(e) path of one megabyte",
-              seconds("LongPathDispatched") * 1e3, seconds("LongPathCopied") * 1e3, seconds("LongPathDispatched") * 1e3);
+              seconds("LongPathDispatched") * 1e3, seconds("LongPathCopied") * 1e3,
+              seconds("LongPathDispatched") * 1e3);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  zun::bench::KeepFreedMemory();
-  benchmark::RegisterBenchmark("GetDispatched", GetDispatched)->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("GetDirect", GetDirect)->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("PostJsonDispatched", [](benchmark::State& state) {
-    PostDispatched(state, "twitter.json", "application/json");
-  })->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("JsonDecoded", JsonDecoded)->Unit(benchmark::kMicrosecond)
-      ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("PostMessagePackDispatched", [](benchmark::State& state) {
-    PostDispatched(state, "twitter.msgpack", "application/x-msgpack");
-  })->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("MessagePackDecoded", MessagePackDecoded)->Unit(benchmark::kMicrosecond)
-      ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("RouteCompiledOnce", RouteCompiledOnce)->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("RouteRegexPerRequest", RouteRegexPerRequest)
-      ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("LongPathDispatched", LongPathDispatched)->Unit(benchmark::kMillisecond)
-      ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("LongPathCopied", LongPathCopied)->Unit(benchmark::kMillisecond)
-      ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace zun::bench

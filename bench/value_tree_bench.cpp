@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
-#include "bench/summary_runs.h"
+#include "bench/bench_summary.h"
 #include "binding/binding_property.h"
 
 namespace {
@@ -215,7 +215,6 @@ double BytesPerInputByte(const Recording& recording, Build build) {
 }
 
 struct Figures {
-  double nanoseconds = 0;
   double bytesPerInputByte = 0;
 };
 std::map<std::string, std::map<std::string, Figures>> gFigures;  // document -> builder -> figures
@@ -236,7 +235,14 @@ void RunBuild(benchmark::State& state, const std::string& document, const char* 
 
 const char* const kDocuments[] = {"twitter.json", "citm_catalog.json", "canada.json"};
 
-void RegisterAll() {
+}  // namespace
+
+namespace zun::bench {
+
+// Warm general memory for every library alike, then one benchmark per reader
+// and document.
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
     benchmark::RegisterBenchmark(("BindingProperty/" + name).c_str(), [name](benchmark::State& state) {
@@ -251,48 +257,23 @@ void RegisterAll() {
   }
 }
 
-// Keeps each run's time for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (!zun::bench::FeedsSummary(run)) continue;
-      const std::string name = zun::bench::SummaryName(run);
-      const size_t slash = name.find('/');
-      const std::string builder = name.substr(0, slash);
-      const std::string document = name.substr(slash + 1);
-      gFigures[document][builder].nanoseconds = run.GetAdjustedCPUTime() * 1e6;  // ms; CPU time: the machine may be shared
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintSummary() {
+void PrintSummary(const SummaryTimes& times) {
   std::printf("\n%-18s %-18s %10s %12s %14s %12s\n", "document", "builder", "ms", "vs nlohmann",
               "held/input B", "vs nlohmann");
   for (const char* document : kDocuments) {
     auto& byBuilder = gFigures[document];
     const Figures& reference = byBuilder["NlohmannJson"];
+    const double referenceNanoseconds = times.Nanoseconds(std::string("NlohmannJson/") + document);
     for (const char* builder : {"BindingProperty", "RapidJsonDocument", "NlohmannJson"}) {
       const Figures& figures = byBuilder[builder];
-      if (figures.nanoseconds == 0) continue;
-      std::printf("%-18s %-18s %10.3f %11.2fx %14.2f %11.2fx\n", document, builder, figures.nanoseconds / 1e6,
-                  reference.nanoseconds / figures.nanoseconds, figures.bytesPerInputByte,
+      const double nanoseconds = times.Nanoseconds(std::string(builder) + "/" + document);
+      if (nanoseconds == 0) continue;
+      std::printf("%-18s %-18s %10.3f %11.2fx %14.2f %11.2fx\n", document, builder, nanoseconds / 1e6,
+                  referenceNanoseconds / nanoseconds, figures.bytesPerInputByte,
                   figures.bytesPerInputByte / reference.bytesPerInputByte);
     }
   }
   std::printf("(time ratio: nlohmann time / builder time, higher is faster; memory ratio: builder / nlohmann)\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  zun::bench::KeepFreedMemory();
-  RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace zun::bench

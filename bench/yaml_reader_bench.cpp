@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
-#include "bench/summary_runs.h"
+#include "bench/bench_summary.h"
 #include "formats/yaml_reader.h"
 
 namespace {
@@ -73,63 +73,44 @@ void BM_BareLibyamlLoop(benchmark::State& state, const std::string& name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// Keeps each run's time so the summary can divide the rates. Times, not the
-// rate counters: the fastest repetition is the one of least time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (zun::bench::FeedsSummary(run) && run.iterations > 0) {
-        seconds_[zun::bench::SummaryName(run)] = run.GetAdjustedCPUTime() / 1e3;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintSummary() const {
-    std::printf("\n%-14s %12s %12s %12s %14s %14s\n", "document", "ours MB/s", "yaml-cpp", "libyaml",
-                "ours/yaml-cpp", "ours/libyaml");
-    for (const char* name : kDocuments) {
-      const double ours = Rate("BM_DeserializeYaml/", name);
-      const double library = Rate("BM_YamlCppLoad/", name);
-      const double floor = Rate("BM_BareLibyamlLoop/", name);
-      if (ours == 0 || library == 0 || floor == 0) continue;
-      std::printf("%-14s %12.1f %12.1f %12.1f %13.2fx %13.2fx\n", name, ours, library, floor, ours / library,
-                  ours / floor);
-    }
-  }
-
- private:
-  // MB/s (10^6 bytes) of the benchmark `prefix` + `name`, 0 when it did not run.
-  double Rate(const std::string& prefix, const std::string& name) const {
-    const auto found = seconds_.find(prefix + name);
-    if (found == seconds_.end() || found->second <= 0) return 0.0;
-    return static_cast<double>(Document(name).size()) / found->second / 1e6;
-  }
-
-  std::map<std::string, double> seconds_;
-};
+// MB/s (10^6 bytes) of the benchmark `prefix` + `name`, 0 when it did not run.
+// From times, not the rate counters: the fastest repetition is the one of
+// least time.
+double Rate(const zun::bench::SummaryTimes& times, const std::string& prefix, const std::string& name) {
+  const double seconds = times.Seconds(prefix + name);
+  return seconds > 0 ? static_cast<double>(Document(name).size()) / seconds / 1e6 : 0.0;
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  zun::bench::KeepFreedMemory();
+namespace zun::bench {
+
+void RegisterBenchmarks() {
+  KeepFreedMemory();
   for (const char* name : kDocuments) {
     benchmark::RegisterBenchmark((std::string("BM_DeserializeYaml/") + name).c_str(), BM_DeserializeYaml,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark((std::string("BM_YamlCppLoad/") + name).c_str(), BM_YamlCppLoad,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark((std::string("BM_BareLibyamlLoop/") + name).c_str(), BM_BareLibyamlLoop,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
+        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  reporter.PrintSummary();
-  return 0;
 }
+
+void PrintSummary(const SummaryTimes& times) {
+  std::printf("\n%-14s %12s %12s %12s %14s %14s\n", "document", "ours MB/s", "yaml-cpp", "libyaml",
+              "ours/yaml-cpp", "ours/libyaml");
+  for (const char* name : kDocuments) {
+    const double ours = Rate(times, "BM_DeserializeYaml/", name);
+    const double library = Rate(times, "BM_YamlCppLoad/", name);
+    const double floor = Rate(times, "BM_BareLibyamlLoop/", name);
+    if (ours == 0 || library == 0 || floor == 0) continue;
+    std::printf("%-14s %12.1f %12.1f %12.1f %13.2fx %13.2fx\n", name, ours, library, floor, ours / library,
+                ours / floor);
+  }
+}
+
+}  // namespace zun::bench

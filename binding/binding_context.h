@@ -90,7 +90,7 @@ class BindingContext {
   void RemoveAll();
 
   // Set once the builtin entries are registered.
-  [[nodiscard]] bool initialised() const { return initialised_.load(std::memory_order_acquire); }
+  [[nodiscard]] bool IsInitialised() const { return initialised_.load(std::memory_order_acquire); }
   void set_initialised(bool value) { initialised_.store(value, std::memory_order_release); }
 
  private:

@@ -12,8 +12,8 @@ class BindingEventBuilder {
  public:
   BindingEventBuilder(BindingEvent& event, bool skip) : event_(&event), skip_(skip) {}
 
-  [[nodiscard]] BindingEvent& event() const { return *event_; }
-  [[nodiscard]] bool skipped() const { return skip_; }
+  [[nodiscard]] BindingEvent& Event() const { return *event_; }
+  [[nodiscard]] bool IsSkipped() const { return skip_; }
 
   BindingEventBuilder& Description(std::string_view text);
   // Appends a tag; an empty text adds nothing.

@@ -76,6 +76,8 @@ const BindingProperty& BindingProperty::EmptyValue() { return kEmptyValue; }
 
 BindingProperty::BindingProperty(const BindingProperty& other) { CopyFrom(other); }
 
+// Not noexcept: moving a value that is not a root copies it into the target's heap, which allocates.
+// NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
 BindingProperty::BindingProperty(BindingProperty&& other) {
   if (other.ownsHeap_ != 0) {
     std::swap(payload_, other.payload_);
@@ -98,6 +100,8 @@ BindingProperty& BindingProperty::operator=(const BindingProperty& other) {
   return *this;
 }
 
+// Not noexcept: moving a value that is not a root copies it into the target's heap, which allocates.
+// NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
 BindingProperty& BindingProperty::operator=(BindingProperty&& other) {
   if (this == &other) return *this;
   if (ownsHeap_ != 0 && other.ownsHeap_ != 0) {
@@ -241,6 +245,7 @@ void BindingProperty::Reallocate(size_t capacity) {
   BindingElements& elements = *payload_.elements;
   auto* fresh = static_cast<BindingProperty*>(heap_->AllocateBlock(capacity * sizeof(BindingProperty)));
   if (elements.size != 0) {
+    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): moved as plain bits, as said above.
     std::memcpy(static_cast<void*>(fresh), elements.data, elements.size * sizeof(BindingProperty));
   }
   if (!elements.HoldsInline()) heap_->ReleaseBlock(elements.data, elements.capacity * sizeof(BindingProperty));

@@ -59,12 +59,15 @@ class alignas(8) BindingProperty {
   // A new root holding a deep copy of `other`.
   BindingProperty(const BindingProperty& other);
   // A new root: takes over `other`'s tree when it is a root, else copies it
-  // deeply. `other` ends up Empty.
+  // deeply. `other` ends up Empty. Not noexcept: copying allocates.
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
   BindingProperty(BindingProperty&& other);
   // Deep copy into this value's tree. The source may lie inside this tree.
   BindingProperty& operator=(const BindingProperty& other);
   // Between two roots the trees are exchanged in constant time; otherwise a
-  // deep copy. The source ends up Empty either way.
+  // deep copy. The source ends up Empty either way. Not noexcept: copying
+  // allocates.
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
   BindingProperty& operator=(BindingProperty&& other);
   // Scalars hold nothing to release: their fast paths stay inline.
   ~BindingProperty() {

@@ -9,10 +9,14 @@ BindingResult& BindingResult::operator=(const BindingResult& other) {
   return *this;
 }
 
+// Not noexcept: the value's move may copy a value that is not a root, which allocates.
+// NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
 BindingResult::BindingResult(BindingResult&& other) : value_(std::move(other.value_)), ok_(other.ok_) {
   other.ok_ = true;
 }
 
+// Not noexcept: the value's move may copy a value that is not a root, which allocates.
+// NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
 BindingResult& BindingResult::operator=(BindingResult&& other) {
   if (this == &other) return *this;
   value_ = std::move(other.value_);

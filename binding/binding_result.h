@@ -21,8 +21,11 @@ class BindingResult {
   // Copies carry the flag with the value, so a failure stays a failure.
   BindingResult(const BindingResult& other) = default;
   BindingResult& operator=(const BindingResult& other);
-  // The source ends up ok and Empty.
+  // The source ends up ok and Empty. Not noexcept: the value's move may copy,
+  // which allocates.
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
   BindingResult(BindingResult&& other);
+  // NOLINTNEXTLINE(bugprone-exception-escape,performance-noexcept-move-constructor)
   BindingResult& operator=(BindingResult&& other);
   ~BindingResult() = default;
 

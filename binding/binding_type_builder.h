@@ -27,8 +27,8 @@ class BindingTypeBuilder {
       : context_(&context), type_(&type), skip_(skip) {}
 
   // The registered type: the new one, or the existing one when skipped.
-  [[nodiscard]] BindingTypeInfo& type() const { return *type_; }
-  [[nodiscard]] bool skipped() const { return skip_; }
+  [[nodiscard]] BindingTypeInfo& Type() const { return *type_; }
+  [[nodiscard]] bool IsSkipped() const { return skip_; }
 
   // Appends a field for a member of native type Member at `offset`. The
   // member's code, element code, identity and converter come from Member; a

@@ -50,6 +50,16 @@ struct BindingAsyncCancelEvent {
 // Registers "BindingAsyncState" and the five event records, in that order.
 void RegisterAsyncTypes(BindingContext& context);
 
+// How the asynchronous-operation types are spelled in their identity texts.
+namespace spelling {
+inline constexpr char kBindingGenericEvent[] = "struct Orvo::BindingGenericEvent";
+inline constexpr char kBindingCallbackEvent[] = "struct Orvo::BindingCallbackEvent";
+inline constexpr char kBindingGenericAsyncEvent[] = "struct Orvo::BindingGenericAsyncEvent";
+inline constexpr char kBindingAsyncFailureEvent[] = "struct Orvo::BindingAsyncFailureEvent";
+inline constexpr char kBindingAsyncCancelEvent[] = "struct Orvo::BindingAsyncCancelEvent";
+inline constexpr char kBindingAsyncStateType[] = "enum Orvo::BindingAsyncState::Type";
+}  // namespace spelling
+
 template <>
 struct StaticTypeName<BindingAsyncState::Type>
     : StaticTypeSpelledAs<spelling::kBindingAsyncStateType> {};

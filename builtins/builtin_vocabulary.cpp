@@ -9,7 +9,7 @@
 namespace zun {
 
 void RegisterBuiltins(BindingContext& context) {
-  if (context.initialised()) {
+  if (context.IsInitialised()) {
     context.RemoveAll();
   }
   RegisterHelpTypes(context);

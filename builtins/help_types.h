@@ -85,6 +85,19 @@ struct BindingHelpProvider {
 // Registers "BindingHelpFormat" and the eight help records, in that order.
 void RegisterHelpTypes(BindingContext& context);
 
+// How the help types are spelled in their identity texts.
+namespace spelling {
+inline constexpr char kHelpFormat[] = "enum Orvo::BindingHelpProvider::HelpFormat";
+inline constexpr char kFullApiHelp[] = "struct Orvo::BindingHelpProvider::FullApiHelp";
+inline constexpr char kFullArgumentHelp[] = "struct Orvo::BindingHelpProvider::FullArgumentHelp";
+inline constexpr char kFullEnumValueHelp[] = "struct Orvo::BindingHelpProvider::FullEnumValueHelp";
+inline constexpr char kFullEventHelp[] = "struct Orvo::BindingHelpProvider::FullEventHelp";
+inline constexpr char kFullFieldHelp[] = "struct Orvo::BindingHelpProvider::FullFieldHelp";
+inline constexpr char kFullFunctionHelp[] = "struct Orvo::BindingHelpProvider::FullFunctionHelp";
+inline constexpr char kFullTypeHelp[] = "struct Orvo::BindingHelpProvider::FullTypeHelp";
+inline constexpr char kFullTypeIdentifier[] = "struct Orvo::BindingHelpProvider::FullTypeIdentifier";
+}  // namespace spelling
+
 template <>
 struct StaticTypeName<BindingHelpProvider::HelpFormat>
     : StaticTypeSpelledAs<spelling::kHelpFormat> {};

@@ -12,12 +12,20 @@ function(zun_warnings target)
   endif()
 endfunction()
 
+# Tests that run threads against each other carry "Threads" or "Concurrent" in
+# their names. CTest labels them "<folder>-threads" instead of "<folder>" (one
+# label: the discovery cannot pass two), so `ctest -L <folder>` still selects
+# them with the rest of their folder and the ThreadSanitizer flavour selects
+# them all with `ctest -L threads`.
+set(ZUN_THREADED_TESTS "*Threads*:*Concurrent*")
+
 # zun_add_test_suite(<area> [LIBS ...] [SOURCES ...] [POSIX_ONLY file...]):
 # tests/<area>/*_test.cpp, and those of the folder tests/<area>/posix/ or
 # tests/<area>/windows/ that matches the system, become one executable,
 # zun_<area>_tests. Files named in POSIX_ONLY are left out of Windows builds
-# (the caller says why). CTest lists the cases one by one; under Wine, where
-# each start of a program costs a Wine process, a whole program is one test.
+# (the caller says why). CTest lists the cases one by one, labelled with the
+# area ("<area>-threads" for the threaded ones); under Wine, where each start
+# of a program costs a Wine process, a whole program is one test.
 function(zun_add_test_suite area)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;POSIX_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
@@ -39,6 +47,8 @@ function(zun_add_test_suite area)
     set_tests_properties(${target} PROPERTIES LABELS ${area})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES LABELS ${area})
+      TEST_FILTER "-${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area}-threads)
   endif()
 endfunction()

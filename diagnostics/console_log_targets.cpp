@@ -17,9 +17,8 @@ constexpr const char* kDebuggerName = "DebuggerConsoleLogTarget";
 
 const char* BaseConsoleLogTarget::Name() const { return kBaseConsoleName; }
 
-bool BaseConsoleLogTarget::Write(const LogRecord& record) {
+bool BaseConsoleLogTarget::WriteUnderLock(const LogRecord& record) {
   char line[kLogLineCapacity];
-  platform::CriticalSectionGuard guard(Lock());
   FormatLogLine(line, sizeof(line), LineFormatFor(record), record);
   Output(line);
   Flush();

@@ -1,5 +1,6 @@
 // The built-in targets: standard error, standard output and the debugger's
-// output, over a common base that renders the line under the target's lock.
+// output, over a common base that renders the line (the target's lock is held
+// by LogTarget::Write).
 #pragma once
 
 #include "diagnostics/log_target.h"
@@ -8,17 +9,16 @@ namespace zun {
 
 inline constexpr const char* kConsoleLineFormat = "#E(#T): #L| #M";
 inline constexpr const char* kPlainLineFormat = "#M";
-inline constexpr size_t kLogLineCapacity = 4096;
 
 class BaseConsoleLogTarget : public LogTarget {
  public:
   [[nodiscard]] const char* Name() const override;
-  // Renders the record with its line format, then outputs and flushes the
-  // line, all under the target's lock.
-  bool Write(const LogRecord& record) final;
   virtual void Flush() = 0;
 
  protected:
+  // Renders the record with its line format, then outputs and flushes the
+  // line.
+  bool WriteUnderLock(const LogRecord& record) final;
   virtual void Output(const char* line) = 0;
 };
 

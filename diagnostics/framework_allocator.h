@@ -74,7 +74,8 @@ struct FrameworkStdAllocator {
   template <class U>
   explicit FrameworkStdAllocator(const FrameworkStdAllocator<U>&) {}
   [[nodiscard]] T* allocate(size_t count) {
-    void* block = FrameworkAllocator::Allocate(count * sizeof(T));
+    // T may itself be a pointer: the size is of `count` elements of T.
+    void* block = FrameworkAllocator::Allocate(count * sizeof(T));  // NOLINT(bugprone-sizeof-expression)
     if (block == nullptr) throw std::bad_alloc();
     return static_cast<T*>(block);
   }

@@ -16,31 +16,43 @@ namespace zun {
 
 namespace {
 
-constexpr size_t kLineEndBytes = 2;  // line feed and NUL
+constexpr size_t kLineEndBytes = 2;  // kept back for the line feed and the NUL
+constexpr size_t kGivenBackOnCut = 2;
 constexpr size_t kTokenScratch = 512;
 
-// Appends characters while the content room lasts; the line end is added
-// after the content and never cut.
+// Appends characters while more than one byte of the room (the buffer less
+// the two bytes kept back) is left. A line that ran out of room gives its last
+// two characters back before the line feed, so a cut line is visibly shorter
+// than a full buffer; the line end itself is never cut.
 class LineWriter {
  public:
-  LineWriter(char* buffer, size_t size) : buffer_(buffer), contentLimit_(size - kLineEndBytes) {}
+  LineWriter(char* buffer, size_t size) : buffer_(buffer), room_(size - kLineEndBytes) {}
 
   void Put(char c) {
-    if (length_ < contentLimit_) buffer_[length_++] = c;
+    if (HasRoom()) {
+      buffer_[length_++] = c;
+    } else {
+      ranOut_ = true;
+    }
   }
   void Put(const char* text) {
-    for (; *text != '\0' && length_ < contentLimit_; ++text) buffer_[length_++] = *text;
+    for (; *text != '\0' && !ranOut_; ++text) Put(*text);
   }
+  [[nodiscard]] bool RanOut() const { return ranOut_; }
   [[nodiscard]] size_t Finish() {
+    if (ranOut_) length_ -= length_ < kGivenBackOnCut ? length_ : kGivenBackOnCut;
     if (length_ == 0 || buffer_[length_ - 1] != '\n') buffer_[length_++] = '\n';
     buffer_[length_] = '\0';
     return length_;
   }
 
  private:
+  [[nodiscard]] bool HasRoom() const { return length_ + 1 < room_; }
+
   char* buffer_;
-  size_t contentLimit_;
+  size_t room_;
   size_t length_ = 0;
+  bool ranOut_ = false;  // something was left unwritten for want of room
 };
 
 struct HighResolutionClock {
@@ -107,7 +119,8 @@ size_t FormatLogLine(char* buffer, size_t size, const char* lineFormat, const Lo
     return 0;
   }
   LineWriter writer(buffer, size);
-  for (const char* cursor = lineFormat != nullptr ? lineFormat : ""; *cursor != '\0'; ++cursor) {
+  const char* cursor = lineFormat != nullptr ? lineFormat : "";
+  for (; *cursor != '\0' && !writer.RanOut(); ++cursor) {
     if (*cursor != '#') {
       writer.Put(*cursor);
       continue;

@@ -12,9 +12,16 @@
 
 namespace zun {
 
-// Writes the line, cut to the buffer, always ending with exactly one line
-// feed (none is added when the text already ends with one) and a NUL when
-// size >= 2. Returns the length written, line feed included.
+// The line buffer every target renders into.
+inline constexpr size_t kLogLineCapacity = 4096;
+
+// Writes the line and a NUL when size >= 2. Two bytes of the buffer are kept
+// back for the line end, and characters are written while more than one byte
+// of the rest is left; a line cut for want of room gives up its last two
+// characters. The line ends with exactly one line feed (none is added when the
+// text already ends with one), so a 4096-byte buffer holds at most 4092
+// characters of a cut line, the line feed included. Returns the length
+// written, line feed included.
 size_t FormatLogLine(char* buffer, size_t size, const char* lineFormat, const LogRecord& record);
 
 // Seconds since the first reading of the high-resolution clock, as

@@ -6,19 +6,12 @@
 
 #include "diagnostics/log_groups.h"
 #include "diagnostics/log_level.h"
+#include "platform/clock.h"
 
 namespace zun {
 
-// Local wall-clock time, field by field.
-struct LogTimestamp {
-  int32_t year = 0;
-  int32_t month = 0;  // 1..12
-  int32_t day = 0;    // 1..31
-  int32_t hour = 0;
-  int32_t minute = 0;
-  int32_t second = 0;
-  int32_t millisecond = 0;
-};
+// Local wall-clock time, field by field, as the platform reads it.
+using LogTimestamp = platform::LocalTime;
 
 inline constexpr size_t kLogMessageCapacity = 4096;  // text plus its NUL
 

@@ -65,6 +65,11 @@ void LogTarget::Attach() {
   MarkAttached(true);
 }
 
+bool LogTarget::Write(const LogRecord& record) {
+  platform::CriticalSectionGuard guard(lock_);
+  return WriteUnderLock(record);
+}
+
 bool LogTarget::IsAttached() const { return attached_.load(std::memory_order_relaxed); }
 
 const char* LogTarget::Name() const { return kLogTargetName; }

@@ -2,9 +2,11 @@
 // filters and its line format.
 //
 // Locking: the manager's lock is always taken before a target's lock. Attach
-// and detach take only the manager's lock; level, groups and line format only
-// the target's. A derived class whose write uses its own members must call
-// Detach() in its destructor, before those members go away.
+// and detach take only the manager's lock; level, groups, line format and
+// writing only the target's. The lock is taken here and nowhere else: Write
+// takes it and calls the target's WriteUnderLock, so concrete targets never
+// lock. A derived class whose write uses its own members must call Detach()
+// in its destructor, before those members go away.
 #pragma once
 
 #include <atomic>
@@ -31,8 +33,9 @@ class LogTarget {
   // The line format to render `record` with. Valid while the target's lock
   // is held.
   [[nodiscard]] virtual const char* LineFormatFor(const LogRecord& record) const;
-  // Renders and outputs one record. The manager ignores the result.
-  virtual bool Write(const LogRecord& record) = 0;
+  // Renders and outputs one record under the target's lock. The manager
+  // ignores the result.
+  bool Write(const LogRecord& record);
 
   // Joins the manager's list (creating the manager if there is none).
   void Attach();
@@ -55,7 +58,8 @@ class LogTarget {
   [[nodiscard]] static LogTarget* FromSink(LogSink* sink);
 
  protected:
-  platform::CriticalSection& Lock() const { return lock_; }
+  // What Write does once the target's lock is held.
+  virtual bool WriteUnderLock(const LogRecord& record) = 0;
 
  private:
   friend class LogManager;

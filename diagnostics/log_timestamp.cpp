@@ -20,18 +20,7 @@ size_t ClampedLength(int written, size_t size) {
 
 }  // namespace
 
-LogTimestamp CurrentLogTimestamp() {
-  const platform::LocalTime now = platform::CurrentLocalTime();
-  LogTimestamp time;
-  time.year = now.year;
-  time.month = now.month;
-  time.day = now.day;
-  time.hour = now.hour;
-  time.minute = now.minute;
-  time.second = now.second;
-  time.millisecond = now.millisecond;
-  return time;
-}
+LogTimestamp CurrentLogTimestamp() { return platform::CurrentLocalTime(); }
 
 size_t FormatLogTimestamp(char* buffer, size_t size, const LogTimestamp& time) {
   if (size == 0) return 0;

@@ -26,7 +26,8 @@ constexpr ContentTypeRow kContentTypes[] = {
 };
 
 [[nodiscard]] char LowerAscii(char character) {
-  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
+                                              : character;
 }
 
 [[nodiscard]] bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {

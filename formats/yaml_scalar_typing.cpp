@@ -115,11 +115,10 @@ IntegerText StoreExactInteger(std::string_view text, BindingProperty& target) {
 // Integral doubles become integers when a 64-bit integer holds them; the
 // rest, and every fraction or NaN, stay floats.
 void StoreNumber(double value, BindingProperty& target) {
-  if (std::isnan(value) || std::trunc(value) != value) {
-    target.SetFloat(value);
-  } else if (value >= 0 && value < kTwoTo64) {
+  const bool integral = !std::isnan(value) && std::trunc(value) == value;
+  if (integral && value >= 0 && value < kTwoTo64) {
     target.SetUnsigned(static_cast<uint64_t>(value));
-  } else if (value < 0 && value >= -kTwoTo63) {
+  } else if (integral && value < 0 && value >= -kTwoTo63) {
     target.SetSigned(static_cast<int64_t>(value));
   } else {
     target.SetFloat(value);

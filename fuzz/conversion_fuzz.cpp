@@ -19,6 +19,7 @@
 #include "binding/conversion_messages.h"
 #include "binding/convert_to_native.h"
 #include "binding/convert_to_value.h"
+#include "tests/support/value_builders.h"
 
 namespace fuzz {
 
@@ -287,32 +288,6 @@ bool IsConversionMessage(std::string_view message) {
   std::abort();
 }
 
-// Renders a value canonically, for comparing two conversions' outputs.
-void Show(const BindingProperty& value, std::string& out) {
-  char number[48];
-  out += static_cast<char>('0' + static_cast<int>(value.Kind()));
-  switch (value.Kind()) {
-    case BindingKind::Bool: out += value.GetBool() ? 't' : 'f'; break;
-    case BindingKind::Signed: out += std::to_string(value.GetSigned()); break;
-    case BindingKind::Unsigned: out += std::to_string(value.GetUnsigned()); break;
-    case BindingKind::Float:
-      std::snprintf(number, sizeof number, "%a", value.GetFloat());
-      out += number;
-      break;
-    case BindingKind::String: out += value.GetString(); break;
-    case BindingKind::Blob: out.append(reinterpret_cast<const char*>(value.GetBlob().data()), value.GetBlob().size()); break;
-    case BindingKind::Enum: out += std::to_string(value.GetEnum().value); break;
-    case BindingKind::Collection:
-      for (const BindingProperty& element : value.Elements()) Show(element, out += ',');
-      break;
-    case BindingKind::Structure:
-      for (const auto [name, member] : value.Members()) Show(member, (out += ',') += name);
-      break;
-    default: break;
-  }
-  out += ';';
-}
-
 template <typename Record>
 void Check(const BindingProperty& value) {
   const zun::BindingContext& context = Context();
@@ -330,11 +305,9 @@ void Check(const BindingProperty& value) {
   if (!status.Ok()) Crash("converted value did not convert back", status.ErrorMessage());
   BindingProperty second;
   if (!zun::ConvertToValue(context, second, again)) Crash("no value of a converted record", "");
-  std::string firstText;
-  std::string secondText;
-  Show(first, firstText);
-  Show(second, secondText);
-  if (firstText != secondText) Crash("round trip changed the record", firstText);
+  // Values compared in their canonical text.
+  const std::string firstText = zun::value_builders::Show(first);
+  if (firstText != zun::value_builders::Show(second)) Crash("round trip changed the record", firstText);
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ enum Behaviour : uintptr_t {
 
 class FixedBody : public zun::ResponseBodySource {
  public:
-  uint32_t Read(uintptr_t first, uintptr_t, uintptr_t) override { return static_cast<uint32_t>(first); }
+  uint32_t Read(uintptr_t first, uintptr_t, uintptr_t) override {
+    return static_cast<uint32_t>(first);
+  }
   [[nodiscard]] uint32_t Size() const override { return 3; }
 };
 
@@ -55,7 +57,8 @@ class EchoInvoker : public zun::RemotingInvoker {
     for (size_t i = 0; i < arguments.size(); ++i) echo_.Member(std::to_string(i)) = arguments[i];
     return 1;
   }
-  void Invoke(zun::RemotingResult& result, zun::RemotingRequest*, uintptr_t, uintptr_t context) override {
+  void Invoke(zun::RemotingResult& result, zun::RemotingRequest*, uintptr_t,
+              uintptr_t context) override {
     if ((context & kFailCall) != 0) {
       result.result.Fail("call failed");
     } else {
@@ -95,9 +98,9 @@ zun::BindingContext& Context() {
   return context;
 }
 
-std::unique_ptr<Endpoint> MakeEndpoint(const char* name, const char* pathTemplate, zun::HttpMethod method,
-                                       const char* methodName, std::vector<ArgumentSpec> arguments,
-                                       bool takesRequest) {
+std::unique_ptr<Endpoint> MakeEndpoint(const char* name, const char* pathTemplate,
+                                       zun::HttpMethod method, const char* methodName,
+                                       std::vector<ArgumentSpec> arguments, bool takesRequest) {
   auto made = std::make_unique<Endpoint>();
   made->function.name = name;
   for (const ArgumentSpec& spec : arguments) {
@@ -151,8 +154,12 @@ const std::vector<std::unique_ptr<Endpoint>>& Endpoints() {
 constexpr const char* kPathStarts[] = {"/items/", "/files/", "/about", "/p#", "/", ""};
 constexpr const char* kHeaderNames[] = {"userid", "userId", "verbose", "opts", "x"};
 constexpr const char* kDirectNames[] = {"id", "name", "n", "doc", "nobody"};
-constexpr const char* kContentTypes[] = {"application/json", "application/x-yaml", "application/x-msgpack",
-                                         "application/vnd.api+json", "APPLICATION/JSON;charset=utf-8", "text/plain"};
+constexpr const char* kContentTypes[] = {"application/json",
+                                         "application/x-yaml",
+                                         "application/x-msgpack",
+                                         "application/vnd.api+json",
+                                         "APPLICATION/JSON;charset=utf-8",
+                                         "text/plain"};
 
 // Keeps every text and array a request points to alive until it is answered.
 struct Storage {
@@ -168,8 +175,12 @@ zun::FlatValue MakeFlat(FuzzedDataProvider& input, Storage& storage, int depth) 
   switch (static_cast<zun::FlatKind>(value.kind)) {
     case zun::FlatKind::Bool: value.payload.boolean = input.ConsumeIntegral<uint8_t>(); break;
     case zun::FlatKind::Signed: value.payload.signedValue = input.ConsumeIntegral<int64_t>(); break;
-    case zun::FlatKind::Unsigned: value.payload.unsignedValue = input.ConsumeIntegral<uint64_t>(); break;
-    case zun::FlatKind::Float: value.payload.floatValue = input.ConsumeFloatingPoint<double>(); break;
+    case zun::FlatKind::Unsigned:
+      value.payload.unsignedValue = input.ConsumeIntegral<uint64_t>();
+      break;
+    case zun::FlatKind::Float:
+      value.payload.floatValue = input.ConsumeFloatingPoint<double>();
+      break;
     case zun::FlatKind::BorrowedString: {
       const char* text = storage.Keep(input.ConsumeRandomLengthString(16));
       value.payload.span = {text, static_cast<uint32_t>(std::strlen(text))};
@@ -179,7 +190,8 @@ zun::FlatValue MakeFlat(FuzzedDataProvider& input, Storage& storage, int depth) 
       auto& elements = storage.elements.emplace_back();
       const size_t count = depth < 3 ? input.ConsumeIntegralInRange<size_t>(0, 3) : 0;
       for (size_t i = 0; i < count; ++i) elements.push_back(MakeFlat(input, storage, depth + 1));
-      value.payload.span = {elements.empty() ? nullptr : elements.data(), static_cast<uint32_t>(elements.size())};
+      value.payload.span = {elements.empty() ? nullptr : elements.data(),
+                            static_cast<uint32_t>(elements.size())};
       break;
     }
     default:
@@ -207,7 +219,8 @@ void CheckResponse(const zun::ResponseRecord& record) {
   const bool hasError = record.errorText != nullptr;
   if ((record.errorFlag != 0) != hasError) Broken("error flag without text, or text without flag");
   if (hasError && record.errorText[0] == '\0') Broken("empty error text");
-  if (record.statusCode == zun::kInvalidFunctionStatus && (!hasError || std::strcmp(record.errorText, zun::kInvalidFunction) != 0)) {
+  if (record.statusCode == zun::kInvalidFunctionStatus &&
+      (!hasError || std::strcmp(record.errorText, zun::kInvalidFunction) != 0)) {
     Broken("status 404 for something else than a route failure");
   }
   if (record.text == nullptr) Broken("null text");
@@ -225,15 +238,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zun::IncomingRequest request{};
   request.method = input.ConsumeIntegralInRange<uint32_t>(0, 10);
-  request.methodName = storage.Keep(input.ConsumeBool() ? "PURGE" : input.ConsumeRandomLengthString(8));
+  request.methodName =
+      storage.Keep(input.ConsumeBool() ? "PURGE" : input.ConsumeRandomLengthString(8));
   request.path = storage.Keep(std::string(kPathStarts[input.ConsumeIntegralInRange<size_t>(0, 5)]) +
                               input.ConsumeRandomLengthString(64));
   request.requestContext = input.ConsumeIntegral<uint8_t>();
 
   std::vector<zun::RequestHeader> headers(input.ConsumeIntegralInRange<size_t>(0, 4));
   for (zun::RequestHeader& header : headers) {
-    header.name = storage.Keep(input.ConsumeBool() ? kHeaderNames[input.ConsumeIntegralInRange<size_t>(0, 4)]
-                                                   : input.ConsumeRandomLengthString(8));
+    header.name =
+        storage.Keep(input.ConsumeBool() ? kHeaderNames[input.ConsumeIntegralInRange<size_t>(0, 4)]
+                                         : input.ConsumeRandomLengthString(8));
     header.value = storage.Keep(input.ConsumeRandomLengthString(32));
   }
   request.headers = headers.empty() ? nullptr : headers.data();

@@ -92,6 +92,18 @@ inline constexpr char kOnServiceProxyAsyncEventDescription[] =
 // The seven types, then the five events, all tagged "tessivo".
 void RegisterFrameworkTypes(BindingContext& context);
 
+// How the framework's own types are spelled in their identity texts.
+namespace spelling {
+inline constexpr char kPluginManagerResource[] = "struct Orvo::Client::PluginManagerResource";
+inline constexpr char kPluginResourceEvent[] = "struct Orvo::Client::PluginResourceEvent";
+inline constexpr char kPluginLcdsEvent[] = "struct Orvo::Client::AppModule::PluginLcdsEvent";
+inline constexpr char kPluginLcdsResponse[] = "struct Orvo::Client::AppModule::PluginLcdsResponse";
+inline constexpr char kPluginServiceProxyResponse[] =
+    "struct Orvo::Client::AppModule::PluginServiceProxyResponse";
+inline constexpr char kPluginManagerState[] = "enum Orvo::Client::PluginManagerState";
+inline constexpr char kPluginResourceEventType[] = "enum Orvo::Client::PluginResourceEventType";
+}  // namespace spelling
+
 template <> struct StaticTypeName<Client::PluginManagerState>
     : StaticTypeSpelledAs<spelling::kPluginManagerState> {};
 template <> struct StaticTypeName<Client::PluginManagerResource>

@@ -19,11 +19,26 @@ constexpr const char* kResultPath = "<result>";
 PluginBase::PluginBase() = default;
 
 PluginBase::~PluginBase() {
-  ClearServiceProxyTables();
+  serviceProxy_.Clear();
   std::lock_guard<std::mutex> guard(tableLock_);
   coreEventHandlers_.clear();
   exactResourceHandlers_.clear();
   patternResourceHandlers_.clear();
+}
+
+void PluginBase::StartServiceProxy() {
+  using Response = ServiceProxy::Response;
+  const auto handlerOf = [this](void (ServiceProxy::*member)(const Response&)) {
+    return std::make_shared<TypedCoreEventHandler<Response>>(
+        framework_names::kPluginServiceProxyResponse,
+        [this, member](const Response& response) { (serviceProxy_.*member)(response); });
+  };
+  RegisterCoreEvent(framework_names::kOnServiceProxyUuidEvent, handlerOf(&ServiceProxy::OnUuid),
+                    kServiceProxyEventFlag, &PluginBase::DeliverServiceProxyEvent);
+  RegisterCoreEvent(framework_names::kOnServiceProxyMethodEvent, handlerOf(&ServiceProxy::OnMethod),
+                    kServiceProxyEventFlag, &PluginBase::DeliverServiceProxyEvent);
+  RegisterCoreEvent(framework_names::kOnServiceProxyAsyncEvent, handlerOf(&ServiceProxy::OnAsync),
+                    kServiceProxyEventFlag, &PluginBase::DeliverServiceProxyEvent);
 }
 
 void PluginBase::Subscribe(const std::string& path) {
@@ -57,7 +72,7 @@ void PluginBase::Stop() {
     std::lock_guard<std::mutex> tables(tableLock_);
     coreEventHandlers_.clear();
   }
-  ClearServiceProxyTables();
+  serviceProxy_.Clear();
   std::lock_guard<std::mutex> tables(tableLock_);
   exactResourceHandlers_.clear();
   patternResourceHandlers_.clear();

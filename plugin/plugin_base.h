@@ -14,29 +14,32 @@
 // of its exact "uri" and every pattern handler whose pattern matches it
 // (MatchPathPattern). Handlers are called on the core's delivery thread.
 //
-// Service proxy. AddPendingRequest waits for an answer by uuid or method key
-// (ServiceProxyMethodKey), AddAsyncHandler receives unsolicited messages of a
-// method. Both callables run with the service-proxy mutex held and must not
-// call back into the service proxy.
+// Service proxy (ServiceProxy, plugin/service_proxy.h). AddPendingRequest
+// waits for an answer by uuid or method key (ServiceProxyMethodKey),
+// AddAsyncHandler receives unsolicited messages of a method.
 //
-// Locking. Three locks, never held across a call into plugin code:
+// Locking. Three locks:
 // - the subscription lock (recursive) serialises Subscribe, Unsubscribe, the
 //   core event registrations and Stop together with their calls into the
 //   core, so the core sees SubscribeEvent and UnsubscribeEvent in the order
-//   of the counts; a handler may subscribe;
+//   of the counts; a handler may subscribe. Resource and core event handlers
+//   are not called under it;
 // - the table lock guards the core event handler table and the resource
 //   tables only for the map operation; deliveries copy the handler out and
 //   call it unlocked;
-// - the service-proxy mutex guards the three service-proxy tables.
+// - the service-proxy mutex guards the three service-proxy tables and, by
+//   design, is held while plugin code runs: a waiting request's callback and
+//   a method's async handler are called under it, so they must not call back
+//   into the service proxy.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,7 @@
 #include "boundary/core_interface.h"
 #include "plugin/framework_types.h"
 #include "plugin/request_error.h"
+#include "plugin/service_proxy.h"
 #include "plugin/telemetry_sink.h"
 
 namespace zun {
@@ -59,10 +63,8 @@ inline constexpr uint32_t kServiceProxyEventFlag = 1;
 class PluginBase {
  public:
   using ResourceHandler = std::function<void(const Client::PluginResourceEvent&)>;
-  using ServiceProxyCallback = std::function<void(const Client::AppModule::PluginServiceProxyResponse&)>;
-
-  // Whether adding a pending request runs FulfilPendingRequest at once.
-  enum class FulfilMode { Now, Deferred };
+  using ServiceProxyCallback = ServiceProxy::Callback;
+  using FulfilMode = ServiceProxy::FulfilMode;
 
   PluginBase();
   PluginBase(const PluginBase&) = delete;
@@ -117,19 +119,19 @@ class PluginBase {
   // Names that have a core event handler, in name order.
   [[nodiscard]] std::vector<std::string> RegisteredCoreEvents() const;
 
-  // ---- service proxy ----
-  // "service.method".
+  // ---- service proxy (see ServiceProxy) ----
   [[nodiscard]] static std::string ServiceProxyMethodKey(const std::string& serviceName,
-                                                         const std::string& methodName);
+                                                         const std::string& methodName) {
+    return ServiceProxy::MethodKey(serviceName, methodName);
+  }
   void AddPendingRequest(const std::string& key, ServiceProxyCallback callback,
-                         FulfilMode mode = FulfilMode::Now);
-  void AddAsyncHandler(const std::string& methodKey, ServiceProxyCallback handler);
-  void OnServiceProxyUuid(const Client::AppModule::PluginServiceProxyResponse& response);
-  void OnServiceProxyMethod(const Client::AppModule::PluginServiceProxyResponse& response);
-  void OnServiceProxyAsync(const Client::AppModule::PluginServiceProxyResponse& response);
-  // Hands the first received answer (in key order) that a request waits for
-  // to that request. Answers whether one was fulfilled.
-  bool FulfilPendingRequest();
+                         FulfilMode mode = FulfilMode::Now) {
+    serviceProxy_.AddPendingRequest(key, std::move(callback), mode);
+  }
+  void AddAsyncHandler(const std::string& methodKey, ServiceProxyCallback handler) {
+    serviceProxy_.AddAsyncHandler(methodKey, std::move(handler));
+  }
+  bool FulfilPendingRequest() { return serviceProxy_.FulfilPendingRequest(); }
 
   // ---- outgoing requests ----
   [[nodiscard]] std::optional<RequestError> SendPluginRequest(uint32_t method, const std::string& path,
@@ -152,12 +154,9 @@ class PluginBase {
  private:
   using HandlerPointer = std::shared_ptr<const CoreEventHandler>;
   using ResourceHandlerPointer = std::shared_ptr<const ResourceHandler>;
-  using ServiceProxyResponse = Client::AppModule::PluginServiceProxyResponse;
 
   void DeliverCoreEvent(const CoreEvent& event, const char* payloadTypeName);
   [[nodiscard]] HandlerPointer FindCoreEventHandler(const char* name) const;
-  void StoreReceivedResponse(const std::string& key, const ServiceProxyResponse& response);
-  void ClearServiceProxyTables();
 
   BindingContext* bindingContext_ = nullptr;
   uintptr_t coreContext_ = 0;
@@ -172,10 +171,7 @@ class PluginBase {
   std::map<std::string, ResourceHandlerPointer, std::less<>> exactResourceHandlers_;
   std::map<std::string, ResourceHandlerPointer, std::less<>> patternResourceHandlers_;
 
-  std::mutex serviceProxyLock_;
-  std::map<std::string, ServiceProxyCallback> pendingRequests_;
-  std::map<std::string, ServiceProxyCallback> asyncHandlers_;
-  std::map<std::string, ServiceProxyResponse> receivedResponses_;
+  ServiceProxy serviceProxy_;
 };
 
 }  // namespace zun

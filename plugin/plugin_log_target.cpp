@@ -10,7 +10,7 @@ PluginLogTarget::~PluginLogTarget() { Detach(); }
 
 const char* PluginLogTarget::Name() const { return messages::kPluginLogTargetName; }
 
-bool PluginLogTarget::Write(const LogRecord& record) {
+bool PluginLogTarget::WriteUnderLock(const LogRecord& record) {
   if (functions_ != nullptr && functions_->Log != nullptr) {
     functions_->Log(functions_, static_cast<int32_t>(record.level), record.message);
   }

@@ -15,8 +15,10 @@ class PluginLogTarget final : public LogTarget {
   ~PluginLogTarget() override;
 
   [[nodiscard]] const char* Name() const override;
+
+ protected:
   // Forwards the level and the message text (not a rendered line).
-  bool Write(const LogRecord& record) override;
+  bool WriteUnderLock(const LogRecord& record) override;
 
  private:
   const CoreFunctions* functions_;

@@ -89,7 +89,8 @@ ArgumentLocation ArgumentBinder::LocationOf(size_t position) const {
   return position < locations.size() ? locations[position] : ArgumentLocation::Any;
 }
 
-void ArgumentBinder::BindRequestArguments(const NamedTexts& headers, const NamedTexts& pathParameters,
+void ArgumentBinder::BindRequestArguments(const NamedTexts& headers,
+                                          const NamedTexts& pathParameters,
                                           const NamedTexts& queryParameters) {
   for (size_t position = 0; position < function_.arguments.size(); ++position) {
     const BindingArgument& argument = function_.arguments[position];
@@ -111,7 +112,8 @@ void ArgumentBinder::BindRequestArguments(const NamedTexts& headers, const Named
   }
 }
 
-void ArgumentBinder::BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source) {
+void ArgumentBinder::BindNamedValue(std::string_view name, const std::string& text,
+                                    ArgumentLocation source) {
   const size_t dot = name.find('.');
   const std::string_view baseName = name.substr(0, dot);
   const size_t* position = FindPosition(baseName);
@@ -157,9 +159,11 @@ void ArgumentBinder::AssignTextValue(size_t position, const std::string& text) {
 // Values are nested as deep as the path is long, and values are destroyed
 // and flattened recursively: paths deeper than the readers accept are refused
 // before anything is built.
-void ArgumentBinder::BindMemberPath(size_t position, std::string_view memberPath, const std::string& text) {
+void ArgumentBinder::BindMemberPath(size_t position, std::string_view memberPath,
+                                    const std::string& text) {
   if (SegmentCount(memberPath) > kMaxNestingDepth) {
-    status_.Fail(kMemberPathTooDeep, function_.arguments[position].name, function_.name, kMaxNestingDepth);
+    status_.Fail(kMemberPathTooDeep, function_.arguments[position].name, function_.name,
+                 kMaxNestingDepth);
     return;
   }
   BindingProperty* target = &values_[position];
@@ -183,10 +187,21 @@ void ArgumentBinder::BindMemberPath(size_t position, std::string_view memberPath
 BindingProperty* ArgumentBinder::IndexedElement(BindingProperty& target, std::string_view segment) {
   uint32_t index = 0;
   switch (ReadIndex(segment, index)) {
-    case IndexReading::IncorrectFormat: status_.Fail(kIndexIncorrectFormat, segment); return nullptr;
+    case IndexReading::IncorrectFormat:
+      status_.Fail(kIndexIncorrectFormat, segment);
+      return nullptr;
     case IndexReading::OutOfRange: status_.Fail(kIndexOutOfRange, segment); return nullptr;
     case IndexReading::Ok: break;
   }
+  // Nested or repeated indexes would each grow a collection: the elements
+  // they add in one request share one budget.
+  const size_t held = target.Kind() == BindingKind::Collection ? target.Size() : 0;
+  const size_t added = index < held ? 0 : index + 1 - held;
+  if (added > kMemberIndexLimit - addedElements_) {
+    status_.Fail(kIndexOutOfRange, segment);
+    return nullptr;
+  }
+  addedElements_ += added;
   return &target.Element(index);
 }
 

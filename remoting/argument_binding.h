@@ -10,7 +10,8 @@
 //     "opts" must name an argument whose location is Any or `source`;
 //     without a member path the text goes through AssignTextValue, else the
 //     path is walked (digits: an element index below kMemberIndexLimit; other
-//     segments: members) and its leaf becomes the string
+//     segments: members) and its leaf becomes the string; all indexes of one
+//     request add at most kMemberIndexLimit elements between them
 //
 //   AssignTextValue(argument, text)
 //     non-empty: sniffed for Object, Vector and Struct arguments, else a string
@@ -62,6 +63,7 @@ class ArgumentBinder {
   std::span<BindingProperty> values_;
   BindingResult& status_;
   std::unordered_map<std::string_view, size_t> positions_;
+  size_t addedElements_ = 0;  // by member-path indexes, at most kMemberIndexLimit
 };
 
 }  // namespace zun

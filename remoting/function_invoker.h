@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -132,15 +133,18 @@ class FunctionInvoker<Callable, SignatureOf<Return, Params...>> final : public R
       result.result.Fail(registration_messages::kNotPrepared, functionName_);
       return;
     }
-    RemotingRequest fallback;  // for a function that takes the record, called without one
-    if (request == nullptr) {
-      fallback.requestContext = requestContext;
-      fallback.context = context_;
-      request = &fallback;
+    // A function that takes the record but is called without one gets a
+    // record of its own, holding what the call knows.
+    std::optional<RemotingRequest> fallback;
+    if (TakesRequest<Params...>() && request == nullptr) {
+      fallback.emplace();
+      fallback->requestContext = requestContext;
+      fallback->context = context_;
+      request = &*fallback;
     }
     ResponseSettings response(result);
     try {
-      CallAndConvert(result, *natives, *request, response);
+      CallAndConvert(result, *natives, request, response);
     } catch (const std::exception& failure) {
       result.result.Fail(registration_messages::kFunctionThrew, functionName_, failure.what());
     } catch (...) {
@@ -184,11 +188,11 @@ class FunctionInvoker<Callable, SignatureOf<Return, Params...>> final : public R
   }
 
   template <size_t Index>
-  decltype(auto) Parameter(Arguments& natives, RemotingRequest& request, ResponseSettings& response) {
+  decltype(auto) Parameter(Arguments& natives, RemotingRequest* request, ResponseSettings& response) {
     using Param = std::tuple_element_t<Index, std::tuple<Params...>>;
     constexpr ParameterRole kRole = RoleOf<Param>();
     if constexpr (kRole == ParameterRole::Request) {
-      return static_cast<RemotingRequest&>(request);
+      return static_cast<RemotingRequest&>(*request);
     } else if constexpr (kRole == ParameterRole::Response) {
       return static_cast<ResponseSettings&>(response);
     } else {
@@ -201,13 +205,13 @@ class FunctionInvoker<Callable, SignatureOf<Return, Params...>> final : public R
   }
 
   template <size_t... Index>
-  decltype(auto) Call([[maybe_unused]] Arguments& natives, [[maybe_unused]] RemotingRequest& request,
+  decltype(auto) Call([[maybe_unused]] Arguments& natives, [[maybe_unused]] RemotingRequest* request,
                       [[maybe_unused]] ResponseSettings& response,
                       std::index_sequence<Index...>) {
     return callable_(Parameter<Index>(natives, request, response)...);
   }
 
-  void CallAndConvert(RemotingResult& result, Arguments& natives, RemotingRequest& request,
+  void CallAndConvert(RemotingResult& result, Arguments& natives, RemotingRequest* request,
                       ResponseSettings& response) {
     constexpr auto kAll = std::index_sequence_for<Params...>{};
     using Value = std::remove_cvref_t<Return>;

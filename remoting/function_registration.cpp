@@ -12,13 +12,14 @@ namespace zun::registration_detail {
 
 namespace {
 
-BindingFunction* NewFunction(const FunctionSpec& spec, const std::vector<BindingTypeRef>& argumentTypes,
-                             const BindingTypeRef& returns, std::unique_ptr<BindingFunction>& holder) {
+BindingFunction* NewFunction(const FunctionDeclaration& declaration,
+                             const std::vector<BindingTypeRef>& argumentTypes, const BindingTypeRef& returns,
+                             std::unique_ptr<BindingFunction>& holder) {
   holder = std::make_unique<BindingFunction>();
   BindingFunction& function = *holder;
-  function.name = spec.name;
-  for (size_t index = 0; index < spec.arguments.size(); ++index) {
-    const ArgumentSpec& described = spec.arguments[index];
+  function.name = declaration.name;
+  for (size_t index = 0; index < declaration.arguments.size(); ++index) {
+    const ArgumentDeclaration& described = declaration.arguments[index];
     BindingArgument& argument = function.arguments.emplace_back();
     argument.name = described.name;
     argument.description = described.description;
@@ -27,47 +28,51 @@ BindingFunction* NewFunction(const FunctionSpec& spec, const std::vector<Binding
     if (described.publishedType.IsSet()) argument.publishedType = described.publishedType;
   }
   function.returns = returns;
-  if (spec.publishedReturns.IsSet()) function.publishedReturns = spec.publishedReturns;
-  for (const std::string_view tag : spec.tags) {
+  if (declaration.publishedReturns.IsSet()) function.publishedReturns = declaration.publishedReturns;
+  for (const std::string_view tag : declaration.tags) {
     if (!tag.empty()) function.tags.emplace_back(tag);
   }
-  function.description = spec.description;
-  function.help = spec.help;
-  function.threadSafe = spec.threadSafe;
-  function.async = spec.async;
+  function.description = declaration.description;
+  function.help = declaration.help;
+  function.threadSafe = declaration.threadSafe;
+  function.async = declaration.async;
   return holder.get();
 }
 
-std::unique_ptr<RemotingEndpoint> NewEndpoint(const FunctionSpec& spec, std::unique_ptr<RemotingInvoker> invoker) {
+std::unique_ptr<RemotingEndpoint> NewEndpoint(const FunctionDeclaration& declaration,
+                                              std::unique_ptr<RemotingInvoker> invoker) {
   auto endpoint = std::make_unique<RemotingEndpoint>();
   endpoint->invoker = std::move(invoker);
-  endpoint->pathTemplate = spec.path;
-  endpoint->method = spec.method;
-  if (spec.method == HttpMethod::Other) endpoint->methodName = spec.methodName;
-  endpoint->argumentLocations.reserve(spec.arguments.size());
-  for (const ArgumentSpec& argument : spec.arguments) endpoint->argumentLocations.push_back(argument.location);
+  endpoint->pathTemplate = declaration.path;
+  endpoint->method = declaration.method;
+  if (declaration.method == HttpMethod::Other) endpoint->methodName = declaration.methodName;
+  endpoint->argumentLocations.reserve(declaration.arguments.size());
+  for (const ArgumentDeclaration& argument : declaration.arguments)
+    endpoint->argumentLocations.push_back(argument.location);
   return endpoint;
 }
 
 }  // namespace
 
-std::string CheckSpec(const FunctionSpec& spec, size_t argumentCount) {
-  if (spec.name.empty()) return registration_messages::kNoName;
-  if (spec.arguments.size() != argumentCount) {
-    return FormatText(registration_messages::kArgumentCount, spec.name, spec.arguments.size(), argumentCount);
+std::string CheckDeclaration(const FunctionDeclaration& declaration, size_t argumentCount) {
+  if (declaration.name.empty()) return registration_messages::kNoName;
+  if (declaration.arguments.size() != argumentCount) {
+    return FormatText(registration_messages::kArgumentCount, declaration.name, declaration.arguments.size(),
+                      argumentCount);
   }
-  if (spec.method == HttpMethod::Other && spec.methodName.empty()) {
-    return FormatText(registration_messages::kNoMethodName, spec.name);
+  if (declaration.method == HttpMethod::Other && declaration.methodName.empty()) {
+    return FormatText(registration_messages::kNoMethodName, declaration.name);
   }
   return {};
 }
 
-std::vector<InvokerArgument> InvokerArguments(const FunctionSpec& spec, const std::vector<BindingTypeRef>& types) {
+std::vector<InvokerArgument> InvokerArguments(const FunctionDeclaration& declaration,
+                                              const std::vector<BindingTypeRef>& types) {
   std::vector<InvokerArgument> arguments;
-  arguments.reserve(spec.arguments.size());
-  for (size_t index = 0; index < spec.arguments.size(); ++index) {
-    arguments.push_back(InvokerArgument{std::string(spec.arguments[index].name), spec.arguments[index].optional,
-                                        types[index]});
+  arguments.reserve(declaration.arguments.size());
+  for (size_t index = 0; index < declaration.arguments.size(); ++index) {
+    arguments.push_back(InvokerArgument{std::string(declaration.arguments[index].name),
+                                        declaration.arguments[index].optional, types[index]});
   }
   return arguments;
 }
@@ -77,13 +82,14 @@ RegistrationOutcome Refuse(std::string error) {
   return RegistrationOutcome{nullptr, std::move(error)};
 }
 
-RegistrationOutcome Enter(RemotingServerContext& context, const FunctionSpec& spec,
+RegistrationOutcome Enter(RemotingServerContext& context, const FunctionDeclaration& declaration,
                           const std::vector<BindingTypeRef>& argumentTypes, const BindingTypeRef& returns,
                           std::unique_ptr<RemotingInvoker> invoker) {
   std::unique_ptr<BindingFunction> function;
-  NewFunction(spec, argumentTypes, returns, function);
-  const RemotingEndpoint* endpoint = context.AddEndpoint(std::move(function), NewEndpoint(spec, std::move(invoker)));
-  if (endpoint == nullptr) return Refuse(FormatText(registration_messages::kNameTaken, spec.name));
+  NewFunction(declaration, argumentTypes, returns, function);
+  const RemotingEndpoint* endpoint =
+      context.AddEndpoint(std::move(function), NewEndpoint(declaration, std::move(invoker)));
+  if (endpoint == nullptr) return Refuse(FormatText(registration_messages::kNameTaken, declaration.name));
   return RegistrationOutcome{endpoint, {}};
 }
 

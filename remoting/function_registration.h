@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "binding/binding_member_type.h"
+#include "remoting/function_declaration.h"
 #include "remoting/function_invoker.h"
-#include "remoting/function_spec.h"
 #include "remoting/remoting_server_context.h"
 
 namespace zun {
@@ -67,33 +67,33 @@ struct ArgumentTypes<std::tuple<Natives...>> {
   }
 };
 
-// The reason `spec` cannot describe a function of `argumentCount` arguments,
+// The reason `declaration` cannot describe a function of `argumentCount` arguments,
 // or "" when it can.
-std::string CheckSpec(const FunctionSpec& spec, size_t argumentCount);
+std::string CheckDeclaration(const FunctionDeclaration& declaration, size_t argumentCount);
 
-std::vector<InvokerArgument> InvokerArguments(const FunctionSpec& spec,
+std::vector<InvokerArgument> InvokerArguments(const FunctionDeclaration& declaration,
                                               const std::vector<BindingTypeRef>& types);
 
 // Builds the BindingFunction and the endpoint and enters both.
-RegistrationOutcome Enter(RemotingServerContext& context, const FunctionSpec& spec,
+RegistrationOutcome Enter(RemotingServerContext& context, const FunctionDeclaration& declaration,
                           const std::vector<BindingTypeRef>& argumentTypes, const BindingTypeRef& returns,
                           std::unique_ptr<RemotingInvoker> invoker);
 
 RegistrationOutcome Refuse(std::string error);
 
 template <typename Signature, typename Callable>
-RegistrationOutcome RegisterWithSignature(RemotingServerContext& context, const FunctionSpec& spec,
-                                          Callable callable) {
+RegistrationOutcome RegisterWithSignature(RemotingServerContext& context,
+                                          const FunctionDeclaration& declaration, Callable callable) {
   using Invoker = FunctionInvoker<Callable, Signature>;
   using Return = typename Signature::ReturnType;
-  if (std::string error = CheckSpec(spec, Invoker::kArgumentCount); !error.empty()) {
+  if (std::string error = CheckDeclaration(declaration, Invoker::kArgumentCount); !error.empty()) {
     return Refuse(std::move(error));
   }
   const std::vector<BindingTypeRef> types = ArgumentTypes<typename Invoker::Arguments>::Of(context);
   const BindingTypeRef returns = TypeRefOf<Return>(context);
-  auto invoker = std::make_unique<Invoker>(std::move(callable), context, std::string(spec.name),
-                                           InvokerArguments(spec, types), returns.typeInfo);
-  return Enter(context, spec, types, returns, std::move(invoker));
+  auto invoker = std::make_unique<Invoker>(std::move(callable), context, std::string(declaration.name),
+                                           InvokerArguments(declaration, types), returns.typeInfo);
+  return Enter(context, declaration, types, returns, std::move(invoker));
 }
 
 }  // namespace registration_detail
@@ -101,21 +101,21 @@ RegistrationOutcome RegisterWithSignature(RemotingServerContext& context, const 
 // A free function, function pointer or lambda (with one call operator).
 template <typename Callable>
   requires(!std::is_member_function_pointer_v<std::remove_cvref_t<Callable>>)
-RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionSpec& spec,
+RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionDeclaration& declaration,
                                      Callable&& callable) {
   using Stored = std::decay_t<Callable>;
   using Signature = typename CallableSignature<std::remove_pointer_t<Stored>>::Signature;
-  return registration_detail::RegisterWithSignature<Signature, Stored>(context, spec,
-                                                                       Stored(std::forward<Callable>(callable)));
+  return registration_detail::RegisterWithSignature<Signature, Stored>(
+      context, declaration, Stored(std::forward<Callable>(callable)));
 }
 
 // A member function, called on `object`, which must outlive the context.
 template <typename Object, typename Method>
   requires std::is_member_function_pointer_v<Method>
-RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionSpec& spec, Method method,
-                                     Object* object) {
+RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionDeclaration& declaration,
+                                     Method method, Object* object) {
   using Signature = typename CallableSignature<Method>::Signature;
-  return registration_detail::RegisterWithSignature<Signature>(context, spec,
+  return registration_detail::RegisterWithSignature<Signature>(context, declaration,
                                                                BoundMember<Object, Method>{object, method});
 }
 

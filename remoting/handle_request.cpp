@@ -29,10 +29,14 @@ namespace {
 // 100-nanosecond units since 1970-01-01 UTC.
 [[nodiscard]] int64_t CurrentRequestTime() {
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(sinceEpoch).count();
+  return std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
+             sinceEpoch)
+      .count();
 }
 
-[[nodiscard]] std::string_view TextOrEmpty(const char* text) { return text == nullptr ? std::string_view() : text; }
+[[nodiscard]] std::string_view TextOrEmpty(const char* text) {
+  return text == nullptr ? std::string_view() : text;
+}
 
 [[nodiscard]] std::string LowerAscii(std::string_view text) {
   std::string lower(text);
@@ -48,20 +52,23 @@ namespace {
   headers.reserve(request.headerCount);
   for (uint32_t index = 0; index < request.headerCount; ++index) {
     const RequestHeader& header = request.headers[index];
-    headers.insert_or_assign(std::string(TextOrEmpty(header.name)), std::string(TextOrEmpty(header.value)));
+    headers.insert_or_assign(std::string(TextOrEmpty(header.name)),
+                             std::string(TextOrEmpty(header.value)));
   }
   return headers;
 }
 
 // Header values for the arguments that take headers, keyed by the argument's
 // own name: the argument's name is lower-cased, the delivered names are not.
-[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function, const RemotingEndpoint& endpoint,
+[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function,
+                                          const RemotingEndpoint& endpoint,
                                           const NamedTexts& delivered) {
   NamedTexts candidates;
   if (delivered.empty()) return candidates;
   for (size_t position = 0; position < function.arguments.size(); ++position) {
-    const ArgumentLocation location =
-        position < endpoint.argumentLocations.size() ? endpoint.argumentLocations[position] : ArgumentLocation::Any;
+    const ArgumentLocation location = position < endpoint.argumentLocations.size()
+                                          ? endpoint.argumentLocations[position]
+                                          : ArgumentLocation::Any;
     if (location != ArgumentLocation::Any && location != ArgumentLocation::Header) continue;
     const std::string& name = function.arguments[position].name;
     const auto found = delivered.find(LowerAscii(name));
@@ -76,8 +83,8 @@ namespace {
   return ParseQuery(path.substr(question + 1));
 }
 
-[[nodiscard]] const BindingArgument* FirstArgumentNamed(const BindingFunction& function, std::string_view name,
-                                                        size_t& position) {
+[[nodiscard]] const BindingArgument* FirstArgumentNamed(const BindingFunction& function,
+                                                        std::string_view name, size_t& position) {
   for (position = 0; position < function.arguments.size(); ++position) {
     if (function.arguments[position].name == name) return &function.arguments[position];
   }
@@ -86,14 +93,16 @@ namespace {
 
 // Direct arguments replace what the texts bound; no location check applies.
 // An unnamed one at position i fills argument i + the path parameter count.
-void BindDirectArguments(const BindingFunction& function, const IncomingRequest& request, size_t pathParameterCount,
-                         std::span<BindingProperty> values, BindingResult& status) {
+void BindDirectArguments(const BindingFunction& function, const IncomingRequest& request,
+                         size_t pathParameterCount, std::span<BindingProperty> values,
+                         BindingResult& status) {
   if (request.directArguments == nullptr) return;
   for (uint32_t index = 0; index < request.directArgumentCount && status.Ok(); ++index) {
     const DirectArgument& entry = request.directArguments[index];
     size_t position = index + pathParameterCount;
-    const bool found = entry.name != nullptr ? FirstArgumentNamed(function, entry.name, position) != nullptr
-                                             : position < function.arguments.size();
+    const bool found = entry.name != nullptr
+                           ? FirstArgumentNamed(function, entry.name, position) != nullptr
+                           : position < function.arguments.size();
     if (!found) {
       if (entry.name != nullptr) {
         status.Fail(kUnknownArgument, entry.name, function.name);
@@ -102,8 +111,9 @@ void BindDirectArguments(const BindingFunction& function, const IncomingRequest&
       }
       return;
     }
-    const std::string_view path = entry.name != nullptr ? std::string_view(entry.name)
-                                                        : std::string_view(function.arguments[position].name);
+    const std::string_view path = entry.name != nullptr
+                                      ? std::string_view(entry.name)
+                                      : std::string_view(function.arguments[position].name);
     FlatStatus conversion{};
     BindingProperty converted;
     if (!FlatToValue(conversion, converted, entry.value, path)) {
@@ -117,15 +127,17 @@ void BindDirectArguments(const BindingFunction& function, const IncomingRequest&
 
 // The body fills the first Body argument; its failure replaces an earlier
 // error, and it runs whether or not binding failed before.
-void BindBody(const RemotingEndpoint& endpoint, const IncomingRequest& request, std::span<BindingProperty> values,
-              BindingResult& status) {
+void BindBody(const RemotingEndpoint& endpoint, const IncomingRequest& request,
+              std::span<BindingProperty> values, BindingResult& status) {
   if (request.body == nullptr) return;
   size_t position = 0;
-  while (position < endpoint.argumentLocations.size() && endpoint.argumentLocations[position] != ArgumentLocation::Body) {
+  while (position < endpoint.argumentLocations.size() &&
+         endpoint.argumentLocations[position] != ArgumentLocation::Body) {
     ++position;
   }
   if (position >= endpoint.argumentLocations.size() || position >= values.size()) return;
-  BindingResult decoded = DecodeBody(ChooseBodyCodec(TextOrEmpty(request.contentType)), request.body, request.bodySize);
+  BindingResult decoded =
+      DecodeBody(ChooseBodyCodec(TextOrEmpty(request.contentType)), request.body, request.bodySize);
   if (!decoded.Ok()) {
     status.ReplaceError(decoded.ErrorMessage());
     return;
@@ -133,8 +145,9 @@ void BindBody(const RemotingEndpoint& endpoint, const IncomingRequest& request, 
   values[position] = std::move(decoded.Value());
 }
 
-void FillRequestRecord(RemotingRequest& record, const BindingContext& context, const RequestMatch& match,
-                       const IncomingRequest& request, const NamedTexts& headers) {
+void FillRequestRecord(RemotingRequest& record, const BindingContext& context,
+                       const RequestMatch& match, const IncomingRequest& request,
+                       const NamedTexts& headers) {
   record.requestContext = request.requestContext;
   record.context = &context;
   record.receivedAt = CurrentRequestTime();
@@ -144,38 +157,52 @@ void FillRequestRecord(RemotingRequest& record, const BindingContext& context, c
   record.headers = headers;
 }
 
-void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
-                  const IncomingRequest& request) {
+// Steps before the call: texts, then direct arguments, then the body. The
+// first error stops the first two; the body runs regardless.
+void BindArguments(const RequestMatch& match, const IncomingRequest& request,
+                   const NamedTexts& delivered, std::span<BindingProperty> values,
+                   BindingResult& status) {
   const BindingFunction& function = *match.function;
   const RemotingEndpoint& endpoint = *match.endpoint;
-  RemotingResult result;
-  BindingResult& status = result.result;
-  std::vector<BindingProperty> values(function.arguments.size());
-
-  const NamedTexts delivered = DeliveredHeaders(request);
   const NamedTexts headers = HeaderCandidates(function, endpoint, delivered);
   const NamedTexts query = QueryOf(match.path);
   ArgumentBinder binder(function, endpoint, values, status);
   binder.BindRequestArguments(headers, match.parameters, query);
-  if (status.Ok()) BindDirectArguments(function, request, match.parameters.size(), values, status);
-  BindBody(endpoint, request, values, status);
-
-  RemotingInvoker* invoker = endpoint.invoker.get();
-  if (invoker == nullptr && status.Ok()) status.Fail(kFunctionNotCallable, function.name);
-  uintptr_t handle = 0;
-  if (status.Ok()) handle = invoker->PrepareArguments(result, values, request.requestContext);
   if (status.Ok()) {
-    if (IsRequestRecordType(invoker->RequestType())) {
-      RemotingRequest record;
-      FillRequestRecord(record, context, match, request, delivered);
-      record.arguments = values;
-      invoker->Invoke(result, &record, handle, request.requestContext);
-    } else {
-      invoker->Invoke(result, nullptr, handle, request.requestContext);
-    }
+    BindDirectArguments(function, request, match.parameters.size(), values, status);
   }
+  BindBody(endpoint, request, values, status);
+}
+
+// Prepares and invokes when binding succeeded; returns the handle to release.
+[[nodiscard]] uintptr_t Invoke(BindingContext& context, const RequestMatch& match,
+                               const IncomingRequest& request, const NamedTexts& delivered,
+                               std::span<BindingProperty> values, RemotingResult& result) {
+  RemotingInvoker* invoker = match.endpoint->invoker.get();
+  if (invoker == nullptr) result.result.Fail(kFunctionNotCallable, match.function->name);
+  if (!result.result.Ok()) return 0;
+  const uintptr_t handle = invoker->PrepareArguments(result, values, request.requestContext);
+  if (!result.result.Ok()) return handle;
+  if (IsRequestRecordType(invoker->RequestType())) {
+    RemotingRequest record;
+    FillRequestRecord(record, context, match, request, delivered);
+    record.arguments = values;
+    invoker->Invoke(result, &record, handle, request.requestContext);
+  } else {
+    invoker->Invoke(result, nullptr, handle, request.requestContext);
+  }
+  return handle;
+}
+
+void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
+                  const IncomingRequest& request) {
+  RemotingResult result;
+  std::vector<BindingProperty> values(match.function->arguments.size());
+  const NamedTexts delivered = DeliveredHeaders(request);
+  BindArguments(match, request, delivered, values, result.result);
+  const uintptr_t handle = Invoke(context, match, request, delivered, values, result);
   WriteResponse(response, result, &context);
-  if (handle != 0) invoker->ReleaseArguments(handle);
+  if (handle != 0) match.endpoint->invoker->ReleaseArguments(handle);
 }
 
 void AnswerInvalidFunction(ResponseRecord& response) {
@@ -187,8 +214,8 @@ void AnswerInvalidFunction(ResponseRecord& response) {
 
 }  // namespace
 
-void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endpoint, ResponseRecord& response,
-                           const IncomingRequest& request) {
+void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endpoint,
+                           ResponseRecord& response, const IncomingRequest& request) {
   ReleaseResponse(&response);
   response.release = &ReleaseResponse;
 
@@ -206,7 +233,8 @@ void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endp
 
 void ZUN_CALL HandleRequest(ResponseRecord* response, IncomingRequest* request) {
   if (response == nullptr) return;
-  const auto* binding = request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
+  const auto* binding =
+      request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
   if (binding == nullptr || binding->context == nullptr || binding->endpoint == nullptr) {
     ReleaseResponse(response);
     response->release = &ReleaseResponse;

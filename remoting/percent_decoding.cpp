@@ -21,18 +21,24 @@ constexpr uint32_t kNotHexDigit = 16;
 std::string PercentDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
-  for (size_t index = 0; index < text.size(); ++index) {
-    const char character = text[index];
-    if (character == '+') {
+  size_t index = 0;
+  while (index < text.size()) {
+    // Runs without escapes are copied whole.
+    size_t runEnd = index;
+    while (runEnd < text.size() && text[runEnd] != '%' && text[runEnd] != '+') ++runEnd;
+    decoded.append(text.data() + index, runEnd - index);
+    index = runEnd;
+    if (index == text.size()) break;
+    if (text[index] == '+') {
       decoded += ' ';
-    } else if (character != '%') {
-      decoded += character;
     } else if (index + 2 < text.size()) {
       // The digits combine by OR, so a non-digit (16) leaves its mark as is.
-      const uint32_t byte = ((HexDigitValue(text[index + 1]) * 16) | HexDigitValue(text[index + 2])) & 0xFF;
+      const uint32_t byte =
+          ((HexDigitValue(text[index + 1]) * 16) | HexDigitValue(text[index + 2])) & 0xFF;
       decoded += static_cast<char>(byte);
       index += 2;
     }
+    ++index;
   }
   return decoded;
 }
@@ -42,10 +48,12 @@ QueryParameters ParseQuery(std::string_view query) {
   size_t start = 0;
   while (true) {
     const size_t end = query.find('&', start);
-    const std::string_view piece = query.substr(start, end == std::string_view::npos ? end : end - start);
+    const std::string_view piece =
+        query.substr(start, end == std::string_view::npos ? end : end - start);
     const size_t equals = piece.find('=');
     std::string name = PercentDecode(piece.substr(0, equals));
-    std::string value = equals == std::string_view::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
+    std::string value =
+        equals == std::string_view::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
     parameters.insert_or_assign(std::move(name), std::move(value));
     if (end == std::string_view::npos) break;
     start = end + 1;

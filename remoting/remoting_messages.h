@@ -44,7 +44,8 @@ inline constexpr const char* kCannotDeserializeYaml =
 // kMessagePackExtraData, "Extra MessgePack data found in body".
 
 // Member-path indexes grow a collection up to the index, so they stay below
-// this bound: a request may not make the plugin allocate gigabytes.
+// this bound, and so do the elements all indexes of one request add: a
+// request may not make the plugin allocate gigabytes.
 inline constexpr uint32_t kMemberIndexLimit = 65536;
 
 }  // namespace zun

@@ -13,6 +13,13 @@
 
 namespace zun {
 
+namespace spelling {
+// The request record's identity text, and that of the transport's request,
+// which a function may take instead (same layout).
+inline constexpr char kRemotingRequest[] = "struct Orvo::RemotingRequest";
+inline constexpr char kHttpBaseTransportRequest[] = "struct Orvo::HttpBaseTransport::Request";
+}  // namespace spelling
+
 class BindingContext;
 
 struct RemotingRequest {

@@ -43,7 +43,8 @@ std::string_view EndpointTemplate(const RemotingEndpoint& endpoint) {
 }
 
 void CompileEndpointRoute(RemotingEndpoint& endpoint) {
-  endpoint.compiledRoute = std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
+  endpoint.compiledRoute =
+      std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
 }
 
 RemotingRoute MakeRemotingRoute(const RemotingEndpoint& endpoint) {
@@ -60,12 +61,15 @@ RemotingRoute MakeRemotingRoute(const RemotingEndpoint& endpoint) {
 }
 
 bool MatchRoutes(RequestMatch& match, std::span<const RemotingRoute> routes, bool checkMethod) {
+  // The query is bound on its own: a route that saw it could never be exact,
+  // and its last placeholder would capture the query text with the path.
+  const std::string_view routedPath = match.path.substr(0, match.path.find('?'));
   bool chosen = false;
   size_t chosenLength = 0;
   for (const RemotingRoute& route : routes) {
     if (route.compiled == nullptr || route.endpoint == nullptr) continue;
     PathParameters parameters;
-    if (!MatchPath(*route.compiled, match.path, parameters)) continue;
+    if (!MatchPath(*route.compiled, routedPath, parameters)) continue;
     if (checkMethod && !MethodAccepts(*route.endpoint, match)) continue;
     const size_t length = ParameterLength(parameters);
     if (chosen && length >= chosenLength) continue;

@@ -1,8 +1,9 @@
 // The route of an endpoint and the choice among routes for one request.
 //
 //   for each route, in order:
-//     path:   exact routes compare bytes; others must match the whole path,
-//             and each capture, percent-decoded, is stored under the name of
+//     path:   the delivered path up to its query ("?" and after are the
+//             query's, bound apart); exact routes compare bytes, others must
+//             match that whole path, and each capture, percent-decoded, is stored under the name of
 //             the placeholder at the same position (a later name overwrites)
 //     method: endpoint None takes any; else code and method name must agree
 //     choose: the first passing route, replaced only by one whose decoded
@@ -29,7 +30,7 @@ using PathParameters = std::unordered_map<std::string, std::string>;
 struct RemotingRoute {
   const BindingFunction* function = nullptr;
   const RemotingEndpoint* endpoint = nullptr;
-  const CompiledRoute* compiled = nullptr;    // the endpoint's, or `ownCompiled`
+  const CompiledRoute* compiled = nullptr;     // the endpoint's, or `ownCompiled`
   std::unique_ptr<CompiledRoute> ownCompiled;  // when the endpoint had none
 };
 

@@ -14,9 +14,10 @@ namespace zun {
 
 namespace {
 
+// A set of positions, one bit each, over words owned by the match.
 class PositionSet {
  public:
-  explicit PositionSet(size_t positions) : words_((positions + 63) / 64, 0) {}
+  PositionSet(uint64_t* words, size_t count) : words_(words), count_(count) {}
 
   [[nodiscard]] bool Has(size_t position) const {
     return ((words_[position / 64] >> (position % 64)) & 1U) != 0;
@@ -24,16 +25,46 @@ class PositionSet {
   void Add(size_t position) { words_[position / 64] |= uint64_t{1} << (position % 64); }
   [[nodiscard]] uint64_t Word(size_t index) const { return words_[index]; }
   void SetWord(size_t index, uint64_t word) { words_[index] = word; }
-  [[nodiscard]] size_t WordCount() const { return words_.size(); }
+  [[nodiscard]] size_t WordCount() const { return count_; }
   [[nodiscard]] bool Empty() const {
-    for (const uint64_t word : words_) {
-      if (word != 0) return false;
+    for (size_t index = 0; index < count_; ++index) {
+      if (words_[index] != 0) return false;
     }
     return true;
   }
 
  private:
-  std::vector<uint64_t> words_;
+  uint64_t* words_;
+  size_t count_;
+};
+
+// The words of every piece's set, side by side: on the stack for the short
+// paths of most requests, in general memory for long ones.
+class PositionSets {
+ public:
+  PositionSets(size_t sets, size_t positions) : wordsPerSet_((positions + 63) / 64) {
+    const size_t total = sets * wordsPerSet_;
+    if (total > kInlineWords) {
+      heapWords_.assign(total, 0);
+      words_ = heapWords_.data();
+    } else {
+      std::fill_n(inlineWords_, total, uint64_t{0});
+    }
+  }
+  PositionSets(const PositionSets&) = delete;
+  PositionSets& operator=(const PositionSets&) = delete;
+
+  [[nodiscard]] PositionSet Set(size_t index) {
+    return {words_ + index * wordsPerSet_, wordsPerSet_};
+  }
+
+ private:
+  static constexpr size_t kInlineWords = 32;
+
+  size_t wordsPerSet_;
+  uint64_t inlineWords_[kInlineWords];
+  std::vector<uint64_t> heapWords_;
+  uint64_t* words_ = inlineWords_;
 };
 
 // What a capture may hold: a Segment stops at '/', a Rest (ECMAScript '.')
@@ -108,13 +139,14 @@ bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view pa
     return false;
   }
   const size_t positions = path.size() + 1;
-  std::vector<PositionSet> starts(pieces.size() + 1, PositionSet(positions));
-  starts[pieces.size()].Add(path.size());
+  PositionSets starts(pieces.size() + 1, positions);
+  starts.Set(pieces.size()).Add(path.size());
   for (size_t index = pieces.size(); index-- > 0;) {
-    FillStarts(pieces[index], path, starts[index + 1], starts[index]);
-    if (starts[index].Empty()) return false;
+    PositionSet current = starts.Set(index);
+    FillStarts(pieces[index], path, starts.Set(index + 1), current);
+    if (current.Empty()) return false;
   }
-  if (!starts[0].Has(0)) return false;
+  if (!starts.Set(0).Has(0)) return false;
 
   size_t position = 0;
   for (size_t index = 0; index < pieces.size(); ++index) {
@@ -123,7 +155,7 @@ bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view pa
       position += piece.literal.size();
       continue;
     }
-    const size_t end = LongestCapture(piece.kind, path, position, starts[index + 1]);
+    const size_t end = LongestCapture(piece.kind, path, position, starts.Set(index + 1));
     captures.push_back(path.substr(position, end - position));
     position = end;
   }

@@ -19,5 +19,22 @@ for folder in "${!rank[@]}"; do
     fi
   done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$folder" || true)
 done
+# Outside the chain: the reference host (host/) talks to plugins only through
+# the boundary records, as the core does, so it includes boundary/ and none
+# of the framework's other folders; it keeps its own router over the path
+# templates. Example plugins (examples/) are built on the framework and never
+# include the host.
+declare -A outside_allowed=([host]="boundary host" [examples]="platform diagnostics binding builtins formats boundary remoting plugin examples")
+for folder in "${!outside_allowed[@]}"; do
+  [ -d "$folder" ] || continue
+  while IFS=: read -r file _ include; do
+    target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$include")
+    [ -n "${rank[$target]+set}" ] || [ "$target" = host ] || [ "$target" = examples ] || continue
+    if [[ " ${outside_allowed[$folder]} " != *" $target "* ]]; then
+      echo "layering: $file includes $target/ (a $folder/ file may not)" >&2
+      status=1
+    fi
+  done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$folder" || true)
+done
 [ $status -eq 0 ] && echo "layering: every include points down the chain"
 exit $status

@@ -10,9 +10,11 @@ native_packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libbenchmark-dev
   rapidjson-dev libyaml-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   libfmt-dev nlohmann-json3-dev libmsgpack-cxx-dev libyaml-cpp-dev libspdlog-dev
 )
+# The reference host (zun-host serve) and its end-to-end tests.
+native_packages+=(libcpp-httplib-dev curl)
 x86_packages=(g++-multilib qemu-user libyaml-dev:i386)
 
 # The Windows flavours: MinGW-w64 cross compilers, Wine, cross-built libyaml.

@@ -9,10 +9,16 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 tools/install-deps.sh
 tools/check-layering.sh
+# Layout as .clang-format says: enabled once the merged tree has been formatted
+# with `tools/check-format.sh --fix` in one commit of its own.
+# tools/check-format.sh
 
 tools/configure.sh native
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The checks of .clang-tidy over the framework (no findings on this branch;
+# a few minutes of two cores): enabled once merged branches are checked too.
+# tools/check-tidy.sh build "$jobs"
 
 tools/configure.sh x86
 cmake --build build-x86 -j"$jobs"
@@ -20,6 +26,7 @@ ctest --test-dir build-x86 --output-on-failure -j"$jobs"
 
 tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
   build/lib/zun-test-plugin.so build-x86/lib/zun-test-plugin.so
+tools/check-exports.sh build/lib/zun-party-demo.so build-x86/lib/zun-party-demo.so
 
 # Windows: the 32-bit production DLL is built and checked (this kernel cannot
 # run 32-bit Windows programs); the 64-bit flavour runs every test under Wine,
@@ -37,11 +44,8 @@ tools/wine-run.sh build-win64/bin/zun-loader.exe
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the tests that
 # run threads against each other get a flavour of their own.
+# Those tests carry a CTest label ending in "-threads" (cmake/ZunTargets.cmake).
 tools/configure.sh tsan
-concurrency_suites=(zun_binding_tests zun_plugin_tests zun_diagnostics_tests zun_platform_tests)
-cmake --build build-tsan -j"$jobs" --target "${concurrency_suites[@]}"
-for suite in "${concurrency_suites[@]}"; do
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/"$suite" \
-    --gtest_filter='*Concurren*:*Stress*:*Thread*:*PagePool*:*Deadlock*:*LookupsRun*:*CriticalSection*'
-done
+cmake --build build-tsan -j"$jobs"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs"
 tools/fuzz.sh "${ZUN_FUZZ_SECONDS:-30}"

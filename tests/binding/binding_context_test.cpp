@@ -51,19 +51,19 @@ template <> struct StaticTypeName<Color> {
   static std::string Spell() { return "enum Orvo::Test::Color"; }
 };
 template <> struct StaticTypeName<Tiny> {
-  static std::string Spell() { return "enum Orvo::Test::Tiny"; }
+  static std::string Spell() { return "enum Orvo::Test::RegistryTiny"; }
 };
 template <> struct StaticTypeName<Point> {
   static std::string Spell() { return "struct Orvo::Test::Point"; }
 };
 template <> struct StaticTypeName<Sample> {
-  static std::string Spell() { return "struct Orvo::Test::Sample"; }
+  static std::string Spell() { return "struct Orvo::Test::RegistrySample"; }
 };
 template <> struct StaticTypeName<Unregistered> {
   static std::string Spell() { return "struct Orvo::Test::Unregistered"; }
 };
 template <> struct StaticTypeName<Holder> {
-  static std::string Spell() { return "struct Orvo::Test::Holder"; }
+  static std::string Spell() { return "struct Orvo::Test::RegistryHolder"; }
 };
 
 namespace {
@@ -285,16 +285,16 @@ TEST(BindingContextTest, SecondRegistrationOfANameLeavesTheFirstWhole) {
   BindingContext context;
   BindingTypeBuilder first = context.RegisterType<Color>("BindingAsyncState");
   first.Description("first").Tag("a").Value("Running", 1);
-  EXPECT_FALSE(first.skipped());
+  EXPECT_FALSE(first.IsSkipped());
 
   BindingTypeBuilder second = context.RegisterType<Tiny>("BindingAsyncState");
-  EXPECT_TRUE(second.skipped());
-  EXPECT_EQ(&second.type(), &first.type());
+  EXPECT_TRUE(second.IsSkipped());
+  EXPECT_EQ(&second.Type(), &first.Type());
   second.Description("second").Tag("b").Value("Running", 9).Value("Failed", 5)
       .Field("x", &Point::x);
 
   const BindingTypeInfo* state = context.FindType("BindingAsyncState");
-  ASSERT_EQ(state, &first.type());
+  ASSERT_EQ(state, &first.Type());
   EXPECT_EQ(state->description, "first");
   EXPECT_EQ(state->tags, std::vector<std::string>{"a"});
   ASSERT_EQ(state->enumValues.size(), 1u);
@@ -327,7 +327,7 @@ TEST(BindingContextTest, LaterNameOfOneNativeTypeIsFoundByIdentity) {
 TEST(BindingContextTest, TypeUnderTheVoidIdentityIsFoundByNameOnly) {
   BindingContext context;
   BindingTypeBuilder builder = context.RegisterType<void>("Nothing");
-  EXPECT_FALSE(builder.skipped());
+  EXPECT_FALSE(builder.IsSkipped());
   const BindingTypeInfo* nothing = context.FindType("Nothing");
   ASSERT_NE(nothing, nullptr);
   EXPECT_EQ(nothing->size, 0u);
@@ -355,11 +355,11 @@ TEST(BindingContextTest, EventsFindTheirPayloadAndKeepTheFirstDefinition) {
   BindingEventBuilder first = context.RegisterEvent<Point>("OnPoint");
   first.Description("Moved.").Tag("").Tag("$builtin");
   BindingEventBuilder second = context.RegisterEvent<Sample>("OnPoint");
-  EXPECT_TRUE(second.skipped());
+  EXPECT_TRUE(second.IsSkipped());
   second.Description("Other.").Tag("other");
 
   const BindingEvent* event = context.FindEvent("OnPoint");
-  ASSERT_EQ(event, &first.event());
+  ASSERT_EQ(event, &first.Event());
   EXPECT_EQ(event->name, "OnPoint");
   EXPECT_EQ(event->payloadType, context.FindType("Point"));
   EXPECT_EQ(event->description, "Moved.");
@@ -367,8 +367,8 @@ TEST(BindingContextTest, EventsFindTheirPayloadAndKeepTheFirstDefinition) {
   EXPECT_EQ(event->nameSpace, "");
 
   const BindingEventBuilder orphan = context.RegisterEvent<Unregistered>("OnOrphan");
-  EXPECT_FALSE(orphan.skipped());
-  EXPECT_EQ(orphan.event().payloadType, nullptr);
+  EXPECT_FALSE(orphan.IsSkipped());
+  EXPECT_EQ(orphan.Event().payloadType, nullptr);
 }
 
 // Counts destructions, to show who destroys a function's callable and when.
@@ -446,8 +446,8 @@ TEST(BindingContextTest, RemoveAllEmptiesEveryMap) {
   EXPECT_EQ(destroyed, 1);
   // Registration after removal starts from a clean registry.
   BindingTypeBuilder again = context.RegisterType<Point>("Point");
-  EXPECT_FALSE(again.skipped());
-  EXPECT_EQ(context.FindType<Point>(), &again.type());
+  EXPECT_FALSE(again.IsSkipped());
+  EXPECT_EQ(context.FindType<Point>(), &again.Type());
 }
 
 // Readers look types, events and functions up and take snapshots while a

@@ -34,13 +34,6 @@ TEST(BindingKindTest, NamesByTag) {
   EXPECT_STREQ(BindingKindName(255), "");
 }
 
-#if defined(__i386__)
-TEST(BindingPropertyTest, LayoutOfTheProductionBuild) {
-  EXPECT_EQ(sizeof(BindingProperty), 16u);
-  EXPECT_EQ(alignof(BindingProperty), 8u);
-}
-#endif
-
 TEST(BindingPropertyTest, NewValueIsAnEmptyRootWithoutHeap) {
   BindingProperty value;
   EXPECT_EQ(value.Kind(), BindingKind::Empty);

@@ -342,7 +342,7 @@ TEST_F(ConvertToNativeTest, RequiredMembersMustBePresentAndNotEmpty) {
 TEST_F(ConvertToNativeTest, OptionalMembersGoThroughTheirConverter) {
   BindingTypeBuilder builder =
       context.RegisterType<Flagged>("Flagged").Field("must", &Flagged::must).Field("may", &Flagged::may);
-  BindingField& may = builder.type().fields.back();
+  BindingField& may = builder.Type().fields.back();
   may.optional = true;
   may.converter = std::make_unique<MarkingConverter>();
   Flagged flagged;

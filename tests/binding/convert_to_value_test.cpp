@@ -224,7 +224,7 @@ class MarkingConverter final : public BindingFieldConverter {
 TEST_F(ConvertToValueTest, OptionalMembersGoThroughTheirConverter) {
   BindingTypeBuilder builder =
       context.RegisterType<Ordered>("Ordered").Field("b", &Ordered::b).Field("a", &Ordered::a);
-  BindingField& a = builder.type().fields.back();
+  BindingField& a = builder.Type().fields.back();
   a.optional = true;
   a.converter = std::make_unique<MarkingConverter>();
   BindingProperty output;

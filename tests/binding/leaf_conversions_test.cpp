@@ -24,10 +24,10 @@ enum class Unlisted : int32_t { Nothing = 0 };
 }  // namespace
 
 template <> struct StaticTypeName<Phase> {
-  static std::string Spell() { return "enum Orvo::Test::Phase"; }
+  static std::string Spell() { return "enum Orvo::Test::LeafPhase"; }
 };
 template <> struct StaticTypeName<Unlisted> {
-  static std::string Spell() { return "enum Orvo::Test::Unlisted"; }
+  static std::string Spell() { return "enum Orvo::Test::LeafUnlisted"; }
 };
 
 namespace {

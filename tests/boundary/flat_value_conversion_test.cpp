@@ -217,7 +217,8 @@ TEST(ValueToFlatTest, ScalarsTextsAndBlobs) {
   values[3].SetFloat(0.25);
   values[4].SetString("text");
   values[5].SetBlob(std::vector<uint8_t>{9, 0, 8});
-  const uint32_t kinds[] = {1, 2, 3, 4, 6, 8};
+  const FlatKind kinds[] = {FlatKind::Bool,  FlatKind::Signed,      FlatKind::Unsigned,
+                           FlatKind::Float, FlatKind::OwnedString, FlatKind::OwnedBlob};
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(values[i].KindName());
     FlatValue flat = EmptyFlatValue();
@@ -248,15 +249,15 @@ TEST(ValueToFlatTest, EnumsByNameWithAContextAndSignedWithout) {
     const char* name;
     int32_t value;
     bool withContext;
-    uint32_t kind;
+    FlatKind kind;
     const char* text;
     int64_t number;
   };
   const Row rows[] = {
-      {"known value, context", 1, true, 6, "Update", 0},
-      {"unknown value, context", 7, true, 2, "", 7},
-      {"known value, no context", 2, false, 2, "", 2},
-      {"-1 sign-extended", -1, false, 2, "", -1},
+      {"known value, context", 1, true, FlatKind::OwnedString, "Update", 0},
+      {"unknown value, context", 7, true, FlatKind::Signed, "", 7},
+      {"known value, no context", 2, false, FlatKind::Signed, "", 2},
+      {"-1 sign-extended", -1, false, FlatKind::Signed, "", -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -280,11 +281,11 @@ TEST(ValueToFlatTest, StructuresOwnTheirNamesInMemberOrderAndRoundTrip) {
   FlatValue flat = EmptyFlatValue();
   EXPECT_TRUE(ValueToFlat(flat, value, nullptr));
   const RecordedFlat recorded = RecordFlat(flat);
-  EXPECT_EQ(recorded.kind, 10u);
+  EXPECT_EQ(recorded.kind, FlatKind::Structure);
   EXPECT_EQ(recorded.names, (std::vector<std::string>{"alpha", "mid", "zeta"}));
   EXPECT_EQ(recorded.ownsNames, (std::vector<uint8_t>{1, 1, 1}));
   ASSERT_EQ(recorded.children.size(), 3u);
-  EXPECT_EQ(recorded.children[2].kind, 9u);
+  EXPECT_EQ(recorded.children[2].kind, FlatKind::Collection);
 
   FlatStatus status = CleanStatus();
   BindingProperty back;

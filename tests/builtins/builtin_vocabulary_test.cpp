@@ -236,9 +236,9 @@ void ExpectBuiltinVocabulary(const BindingContext& context) {
 
 TEST(BuiltinVocabularyTest, FirstInitialisationRegistersTheWholeVocabulary) {
   BindingContext context;
-  EXPECT_FALSE(context.initialised());
+  EXPECT_FALSE(context.IsInitialised());
   RegisterBuiltins(context);
-  EXPECT_TRUE(context.initialised());
+  EXPECT_TRUE(context.IsInitialised());
   ExpectBuiltinVocabulary(context);
 }
 
@@ -256,7 +256,7 @@ TEST(BuiltinVocabularyTest, SecondInitialisationStartsFromACleanRegistry) {
 
   RegisterBuiltins(context);
 
-  EXPECT_TRUE(context.initialised());
+  EXPECT_TRUE(context.IsInitialised());
   EXPECT_EQ(context.FindType("PluginOwn"), nullptr);
   EXPECT_EQ(context.FindEvent("OnPluginOwn"), nullptr);
   EXPECT_EQ(context.FindFunction("pluginFunction"), nullptr);
@@ -269,7 +269,7 @@ TEST(BuiltinVocabularyTest, LaterRegistrationsUnderBuiltinNamesAreIgnored) {
   RegisterBuiltins(context);
   const BindingTypeInfo* typeHelp = context.FindType("BindingFullTypeHelp");
   const BindingTypeBuilder own = context.RegisterType<int>("BindingFullTypeHelp");
-  EXPECT_TRUE(own.skipped());
+  EXPECT_TRUE(own.IsSkipped());
   BindingTypeBuilder state = context.RegisterType<BindingAsyncState::Type>("BindingAsyncState");
   state.Value("Running", 7).Description("other").Tag("plugin");
   BindingEventBuilder onCallback = context.RegisterEvent<BindingGenericEvent>("OnCallback");

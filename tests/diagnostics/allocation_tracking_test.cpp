@@ -139,7 +139,7 @@ TEST_F(CountingHooksTest, AllocateFreeAllocateKeepsTheFirstPeak) {
   FrameworkAllocator::Free(second);
 }
 
-TEST(AllocationTrackingTest, InstallsOnceAndCountsIntoTheProcessCounters) {
+TEST(AllocationTrackingTest, InstallsOnceAndCountsTheAllocationsOfEightThreads) {
   // However many threads allocate first, one installation happens and no
   // allocation escapes the counters.
   std::vector<std::thread> threads;

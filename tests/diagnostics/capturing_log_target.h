@@ -28,13 +28,6 @@ class CapturingLogTarget final : public LogTarget {
   ~CapturingLogTarget() override { Detach(); }
 
   [[nodiscard]] const char* Name() const override { return name_; }
-  bool Write(const LogRecord& record) override {
-    platform::CriticalSectionGuard guard(Lock());
-    char line[4096];
-    FormatLogLine(line, sizeof(line), LineFormatFor(record), record);
-    records.push_back({record.level, record.groups, record.message, line});
-    return true;
-  }
 
   [[nodiscard]] std::vector<std::string> Messages() const {
     std::vector<std::string> messages;
@@ -43,6 +36,14 @@ class CapturingLogTarget final : public LogTarget {
   }
 
   std::vector<CapturedRecord> records;
+
+ protected:
+  bool WriteUnderLock(const LogRecord& record) override {
+    char line[kLogLineCapacity];
+    FormatLogLine(line, sizeof(line), LineFormatFor(record), record);
+    records.push_back({record.level, record.groups, record.message, line});
+    return true;
+  }
 
  private:
   const char* name_;

@@ -81,22 +81,40 @@ TEST(LogLineFormatTest, MessageEndingInLineFeedGetsNoSecond) {
             "|\n");
 }
 
+// Two bytes are kept back, writing goes on while more than one byte of the
+// rest is left, and a cut line gives its last two characters back.
 TEST(LogLineFormatTest, LongLinesAreCutAndStillEndWithOneLineFeed) {
   const std::string longMessage(10000, 'm');
   const std::string line = Render("> #M <", SampleRecord(longMessage.c_str()));
-  ASSERT_EQ(line.size(), 4095U);
+  ASSERT_EQ(line.size(), 4092U);
   EXPECT_EQ(line.substr(0, 3), "> m");
-  EXPECT_EQ(line[line.size() - 2], 'm');
+  EXPECT_EQ(line.find_first_not_of('m', 2), line.size() - 1);
   EXPECT_EQ(line.back(), '\n');
 
   struct Row {
     size_t size;
+    const char* format;
+    const char* message;
     const char* line;
   };
-  const Row rows[] = {{8, "[hello\n"}, {6, "[hel\n"}, {3, "[\n"}, {2, "\n"}};
+  const Row rows[] = {
+      {11, "[#M]", "hello", "[hello]\n"},  // fits with room to spare
+      {10, "[#M]", "hello", "[hello]\n"},  // fits exactly: nothing was cut, nothing given back
+      {9, "[#M]", "hello", "[hel\n"},      // "[hello" written, "]" cut, two given back
+      {8, "[#M]", "hello", "[he\n"},
+      {6, "[#M]", "hello", "[\n"},
+      {4, "[#M]", "hello", "\n"},  // one character written, fewer than two to give back
+      {3, "[#M]", "hello", "\n"},
+      {2, "[#M]", "hello", "\n"},
+      {8, "#M", "ab\ncdef", "ab\n"},  // what remains ends in a line feed: no second one
+      {7, "#M#", "abcd", "abcd\n"},    // a final lone '#' asks for nothing, so nothing was cut
+      {7, "#M#G", "abcd", "abcd\n"},   // nor does a token with an empty text
+  };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.size);
-    EXPECT_EQ(Render("[#M]", SampleRecord(), row.size), row.line);
+    SCOPED_TRACE(std::to_string(row.size) + " " + row.format);
+    LogRecord record = SampleRecord(row.message);
+    record.groups = 0;
+    EXPECT_EQ(Render(row.format, record, row.size), row.line);
   }
   char one = 'x';
   EXPECT_EQ(FormatLogLine(&one, 1, "#M", SampleRecord()), 0U);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "diagnostics/log_message.h"
 #include "tests/diagnostics/capturing_log_target.h"
@@ -51,6 +53,42 @@ TEST(LogTargetTest, SinkTableForwardsToTheTarget) {
   EXPECT_TRUE(sink->write(sink, &record));
   ASSERT_EQ(target.records.size(), 1U);
   EXPECT_EQ(target.records[0].line, "<direct>\n");
+}
+
+// Counts how many writes are inside the target at once; the target itself
+// takes no lock, as no concrete target does.
+class OverlapProbeTarget final : public LogTarget {
+ public:
+  int MostAtOnce() const { return mostAtOnce_.load(); }
+
+ protected:
+  bool WriteUnderLock(const LogRecord&) override {
+    const int inside = ++inside_;
+    int most = mostAtOnce_.load();
+    while (inside > most && !mostAtOnce_.compare_exchange_weak(most, inside)) {
+    }
+    std::this_thread::yield();
+    --inside_;
+    return true;
+  }
+
+ private:
+  std::atomic<int> inside_{0};
+  std::atomic<int> mostAtOnce_{0};
+};
+
+TEST(LogTargetTest, ConcurrentWritesRunOneAtATimeUnderTheTargetsLock) {
+  OverlapProbeTarget target;
+  std::vector<std::thread> writers;
+  for (int thread = 0; thread < 4; ++thread) {
+    writers.emplace_back([&target] {
+      LogRecord record;
+      record.message = "probe";
+      for (int i = 0; i < 2000; ++i) EXPECT_TRUE(target.Write(record));
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(target.MostAtOnce(), 1);
 }
 
 TEST_F(LoggingTest, AttachAndDetachAreIdempotentAndKeepListOrder) {

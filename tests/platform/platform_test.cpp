@@ -96,7 +96,7 @@ TEST(CriticalSectionTest, IsRecursiveAndExcludesOtherThreads) {
   EXPECT_TRUE(other_entered);
 }
 
-TEST(CriticalSectionTest, SerialisesIncrements) {
+TEST(CriticalSectionTest, SerialisesIncrementsOfManyThreads) {
   CriticalSection section;
   int64_t counter = 0;
   std::vector<std::thread> threads;

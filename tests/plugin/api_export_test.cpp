@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "remoting/function_registration.h"
@@ -262,6 +263,29 @@ TEST(ServerContextTest, RemovingAFunctionTakesItsEndpointAlong) {
   const ApiDescription& root = ExportApi(context);
   ASSERT_EQ(api_walk::Read(root.functionCount), 1u);
   EXPECT_STREQ(root.functions->name, "Kept");
+}
+
+// Snapshots taken while functions are registered see only whole entries.
+TEST(ServerContextTest, ConcurrentSnapshotsSeeCompleteEndpoints) {
+  RemotingServerContext context;
+  constexpr int kFunctions = 200;
+  std::thread registrar([&context] {
+    for (int index = 0; index < kFunctions; ++index) {
+      const std::string name = "F" + std::to_string(index);
+      (void)RegisterFunction(context, {.name = name, .arguments = {Anywhere("x")}}, [](int32_t x) { return x; });
+    }
+  });
+  size_t seen = 0;
+  while (seen < kFunctions) {
+    const auto snapshot = context.SnapshotEndpoints();
+    for (const auto& [function, endpoint] : snapshot) {
+      ASSERT_EQ(endpoint->function, function);
+      ASSERT_EQ(endpoint->argumentLocations.size(), function->arguments.size());
+    }
+    seen = snapshot.size();
+  }
+  registrar.join();
+  EXPECT_EQ(context.SnapshotFunctions().size(), static_cast<size_t>(kFunctions));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boundary/api_description.h"
@@ -35,10 +36,12 @@ inline std::vector<std::string> Texts(const char* const* texts, uint32_t count) 
   return result;
 }
 
+// Texts are views of the description's own texts (or of literals in
+// expectations): the description outlives the comparisons.
 struct TypeShown {
   uint32_t type = 0;
   uint32_t elementType = 0;
-  std::string typeName;
+  std::string_view typeName;
   bool operator==(const TypeShown&) const = default;
 };
 
@@ -47,7 +50,7 @@ inline std::ostream& operator<<(std::ostream& out, const TypeShown& shown) {
 }
 
 struct Argument {
-  std::string name;
+  std::string_view name;
   TypeShown shown;
   uint32_t location = 0;
   bool optional = false;
@@ -75,7 +78,7 @@ inline std::vector<Argument> ArgumentsOf(const ApiFunction& function) {
 }
 
 struct Field {
-  std::string name;
+  std::string_view name;
   uint32_t offset = 0;
   TypeShown shown;
   bool operator==(const Field&) const = default;
@@ -94,7 +97,7 @@ inline std::vector<Field> FieldsOf(const ApiType& type) {
 }
 
 struct Enumerator {
-  std::string name;
+  std::string_view name;
   int32_t value = 0;
   bool operator==(const Enumerator&) const = default;
 };

@@ -11,14 +11,13 @@
 #include "plugin/debug_trace.h"
 #include "plugin/event_names.h"
 #include "plugin/path_pattern.h"
-#include "tests/support/test_core.h"
+#include "tests/plugin/initialised_plugin_test.h"
 
 namespace zun {
 namespace {
 
 using testing_core::CallKind;
 using testing_core::OwnedFlat;
-using testing_core::PluginSession;
 using testing_core::ResourceEventValue;
 using testing_core::TestCore;
 
@@ -67,19 +66,7 @@ TEST(MatchPathPatternTest, StarMatchesARunWithoutSlash) {
   }
 }
 
-class CoreEventsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(session_.Loaded());
-    ASSERT_EQ(session_.Initialize(core_), 1);
-    core_.ClearCalls();
-  }
-
-  BackendPlugin& Plugin() { return session_.Plugin(); }
-
-  TestCore core_;  // outlives the session, as a core outlives its plugins
-  PluginSession session_;
-};
+using CoreEventsTest = testing_core::InitialisedPluginTest;
 
 constexpr const char* kPartiesEvent = "OnJsonApiEvent_zun-parties_api_parties";
 
@@ -142,9 +129,9 @@ TEST_F(CoreEventsTest, UnconvertiblePayloadsAreDroppedWithATrace) {
   traced.clear();
   const DebugTraceSink previous = SetDebugTraceSink(KeepTrace);
 
-  FlatValue kind11 = EmptyFlatValue();
-  kind11.kind = 11;
-  EXPECT_TRUE(core_.Deliver("OnJsonApiEvent_zun-parties", kind11));
+  FlatValue pastTheLastKind = EmptyFlatValue();
+  pastTheLastKind.kind = static_cast<uint32_t>(FlatKind::Structure) + 1;
+  EXPECT_TRUE(core_.Deliver("OnJsonApiEvent_zun-parties", pastTheLastKind));
   BindingProperty wrongType = ResourceEventValue("/zun-parties", "Update", 1);
   wrongType.Member("eventType").SetString("Renamed");
   OwnedFlat badEnum(wrongType);

@@ -13,6 +13,7 @@
 #include "binding/binding_function.h"
 #include "remoting/remoting_endpoint.h"
 #include "tests/plugin/api_walk.h"
+#include "tests/plugin/loaded_plugin.h"
 #include "tests/plugin/test_plugin/test_plugin_api.h"
 
 namespace zun {
@@ -27,32 +28,6 @@ using api_walk::Walk;
 
 constexpr uint32_t kUInt32 = 7, kString = 12, kObject = 13, kVector = 15, kEnum = 16, kStruct = 17;
 constexpr uint32_t kAny = 0, kQuery = 1, kPath = 2, kDirect = 3, kHeader = 4, kBody = 5;
-
-// A module loaded and entered like the core does it; unloaded through its
-// callback table at the end (the library itself stays mapped).
-class LoadedPlugin {
- public:
-  LoadedPlugin(const char* path, const char* entry) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    auto load = reinterpret_cast<LoadZunPartiesFn>(dlsym(library, entry));
-    if (load == nullptr) return;
-    handshake_ = PluginHandshake{18, 0, 0, nullptr, nullptr, nullptr, nullptr};
-    load(&handshake_);
-  }
-  ~LoadedPlugin() {
-    const PluginCallbacks* callbacks = handshake_.callbacks;
-    if (callbacks != nullptr) callbacks->Unload(handshake_.plugin);
-  }
-  LoadedPlugin(const LoadedPlugin&) = delete;
-  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
-
-  [[nodiscard]] const ApiDescription* Description() const { return handshake_.apiDescription; }
-  [[nodiscard]] std::string Name() const { return handshake_.name == nullptr ? "" : handshake_.name; }
-
- private:
-  PluginHandshake handshake_{};
-};
 
 // Every list of the description ends after its count with a null `next`.
 void ExpectListsEnd(const ApiDescription& root) {
@@ -115,13 +90,13 @@ TEST_F(TestPluginExportTest, HandshakeCarriesTheModulesOwnName) {
 // route, method, and the asynchronous result.
 TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
   struct Expected {
-    std::string name;
+    std::string_view name;
     uint32_t method;
-    std::string methodName;
-    std::string pathTemplate;
+    std::string_view methodName;
+    std::string_view pathTemplate;
     std::vector<Argument> arguments;
     TypeShown returns;
-    std::string asyncResult;
+    std::string_view asyncResult;
   };
   const std::vector<Expected> expected = {
       {"CreateParty", 6, "", "/test/v1/parties", {{"party", {kStruct, 0, "TestParty"}, kBody}},
@@ -147,14 +122,14 @@ TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
   for (size_t index = 0; index < expected.size(); ++index) {
     const ApiFunction& function = *functions[index];
     const Expected& row = expected[index];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(std::string(function.name), row.name);
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_EQ(std::string_view(function.name), row.name);
     EXPECT_EQ(Read(function.method), row.method);
-    EXPECT_EQ(std::string(function.methodName), row.methodName);
-    EXPECT_EQ(std::string(function.pathTemplate), row.pathTemplate);
+    EXPECT_EQ(std::string_view(function.methodName), row.methodName);
+    EXPECT_EQ(std::string_view(function.pathTemplate), row.pathTemplate);
     EXPECT_EQ(api_walk::ArgumentsOf(function), row.arguments);
     EXPECT_EQ((TypeShown{function.returnType, function.returnElementType, function.returnTypeName}), row.returns);
-    EXPECT_EQ(std::string(function.asyncResultTypeName), row.asyncResult);
+    EXPECT_EQ(std::string_view(function.asyncResultTypeName), row.asyncResult);
     EXPECT_EQ(Read(function.handleRequest), entry);  // one request entry for all
 
     // userData leads to the binding of this very function's endpoint.

@@ -5,32 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "plugin/backend_plugin.h"
 #include "plugin/request_error.h"
 #include "plugin/user_agent.h"
-#include "tests/support/test_core.h"
+#include "tests/plugin/initialised_plugin_test.h"
 
 namespace zun {
 namespace {
 
 using testing_core::CallKind;
 using testing_core::CoreCall;
-using testing_core::PluginSession;
+using testing_core::InitialisedPluginTest;
 using testing_core::ScriptedResponse;
-using testing_core::TestCore;
 
-class OutgoingRequestsTest : public ::testing::Test {
+class OutgoingRequestsTest : public InitialisedPluginTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(session_.Loaded());
-    ASSERT_EQ(session_.Initialize(core_), 1);
-    core_.ClearCalls();
-  }
-
-  BackendPlugin& Plugin() { return session_.Plugin(); }
-
-  TestCore core_{0xAB};  // outlives the session, as a core outlives its plugins
-  PluginSession session_;
+  OutgoingRequestsTest() : InitialisedPluginTest(0xAB) {}
 };
 
 TEST_F(OutgoingRequestsTest, TelemetryPostsOneUnnamedStructureOfOwnedStrings) {
@@ -49,12 +38,12 @@ TEST_F(OutgoingRequestsTest, TelemetryPostsOneUnnamedStructureOfOwnedStrings) {
   ASSERT_EQ(call.arguments.size(), 1u);
   EXPECT_FALSE(call.argumentNames[0].has_value());
   const auto& structure = call.arguments[0];
-  EXPECT_EQ(structure.kind, 10u);
+  EXPECT_EQ(structure.kind, FlatKind::Structure);
   EXPECT_EQ(structure.names, (std::vector<std::string>{"mode", "version"}));
   ASSERT_EQ(structure.children.size(), 2u);
-  EXPECT_EQ(structure.children[0].kind, 6u);
+  EXPECT_EQ(structure.children[0].kind, FlatKind::OwnedString);
   EXPECT_EQ(structure.children[0].text, "cold");
-  EXPECT_EQ(structure.children[1].kind, 6u);
+  EXPECT_EQ(structure.children[1].kind, FlatKind::OwnedString);
   EXPECT_EQ(structure.children[1].text, "1.0");
   EXPECT_EQ(core_.ReleasedResponses(), released + 1) << "the response was released through its own operation";
 }
@@ -80,7 +69,7 @@ TEST_F(OutgoingRequestsTest, OutcomesFollowTheErrorTextNotTheStatus) {
   const std::vector<CoreCall> sent = core_.Calls(CallKind::SendRequest);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[2].method, 0u) << "unknown codes travel as 0";
-  EXPECT_EQ(sent[0].arguments[0].kind, 10u) << "an empty parameter map is still one empty structure";
+  EXPECT_EQ(sent[0].arguments[0].kind, FlatKind::Structure) << "an empty parameter map is still one empty structure";
   EXPECT_TRUE(sent[0].arguments[0].children.empty());
 }
 

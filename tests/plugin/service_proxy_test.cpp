@@ -5,29 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "plugin/backend_plugin.h"
-#include "tests/support/test_core.h"
+#include "tests/plugin/initialised_plugin_test.h"
 
 namespace zun {
 namespace {
 
 using testing_core::CallKind;
+using testing_core::InitialisedPluginTest;
 using testing_core::OwnedFlat;
-using testing_core::PluginSession;
 using testing_core::ServiceProxyValue;
-using testing_core::TestCore;
 using Response = Client::AppModule::PluginServiceProxyResponse;
 
-class ServiceProxyTest : public ::testing::Test {
+class ServiceProxyTest : public InitialisedPluginTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(session_.Loaded());
-    ASSERT_EQ(session_.Initialize(core_), 1);
-    core_.ClearCalls();
-  }
-
-  BackendPlugin& Plugin() { return session_.Plugin(); }
-
   void Answer(const char* event, const std::string& uuid, const std::string& service, const std::string& method,
               const std::string& payload) {
     OwnedFlat flat(ServiceProxyValue(uuid, service, method, payload));
@@ -37,9 +27,6 @@ class ServiceProxyTest : public ::testing::Test {
   PluginBase::ServiceProxyCallback Keep(std::vector<std::string>& into, const std::string& label) {
     return [&into, label](const Response& response) { into.push_back(label + ":" + response.payload); };
   }
-
-  TestCore core_;  // outlives the session, as a core outlives its plugins
-  PluginSession session_;
 };
 
 TEST_F(ServiceProxyTest, AnswerBeforeItsRequestIsKeptUntilRequested) {

@@ -83,7 +83,7 @@ class RegistrationTest : public ::testing::Test {
 
 int32_t Twice(int32_t count) { return count * 2; }
 
-TEST_F(RegistrationTest, FunctionAndEndpointComeFromTheSignatureAndTheSpec) {
+TEST_F(RegistrationTest, FunctionAndEndpointComeFromTheSignatureAndTheDeclaration) {
   const RegistrationOutcome outcome = RegisterFunction(
       context_,
       {.name = "InviteToParty",
@@ -266,11 +266,23 @@ TEST_F(RegistrationTest, MemberFunctionsAreCalledOnTheirObject) {
   EXPECT_EQ(context_.FindFunction("Names")->returns.elementType, BindingNativeType::String);
 }
 
+// A streamed body of `size` bytes, all zero.
+class FixedBody final : public ResponseBodySource {
+ public:
+  explicit FixedBody(uint32_t size) : size_(size) {}
+  uint32_t Read(uintptr_t, uintptr_t, uintptr_t) override { return 0; }
+  [[nodiscard]] uint32_t Size() const override { return size_; }
+
+ private:
+  uint32_t size_;
+};
+
 TEST_F(RegistrationTest, RequestRecordAndResponseSettingsReachTheFunction) {
   const RegistrationOutcome outcome = RegisterFunction(
       context_, {.name = "Create", .method = HttpMethod::Other, .methodName = "CREATE", .arguments = {InBody("invite")}},
       [](const RemotingRequest& request, const Invite& invite, ResponseSettings& response) {
         response.Status(201).Text("Created").Header("location", request.path + "/" + invite.summonerId).Format(1);
+        response.Body(std::make_unique<FixedBody>(static_cast<uint32_t>(invite.summonerId.size())));
         return static_cast<uint32_t>(request.requestContext);
       });
   ASSERT_TRUE(outcome) << outcome.error;
@@ -289,6 +301,8 @@ TEST_F(RegistrationTest, RequestRecordAndResponseSettingsReachTheFunction) {
   EXPECT_EQ(result.text, "Created");
   EXPECT_EQ(result.formatCode, 1u);
   EXPECT_EQ(result.headers, (std::map<std::string, std::string>{{"location", "/v1/invites/ann"}}));
+  ASSERT_NE(result.bodySource, nullptr);
+  EXPECT_EQ(result.bodySource->Size(), 3u);
 
   // Called without a record, the function still gets one: the invoker's own.
   EXPECT_EQ(Outcome(Call(*outcome.endpoint, {Json(R"({"summonerId":"bob"})")})), "u:77");
@@ -315,7 +329,7 @@ TEST_F(RegistrationTest, FailuresOfTheFunctionBecomeMessages) {
 TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
   ASSERT_TRUE(RegisterFunction(context_, {.name = "Twice", .arguments = {Anywhere("count")}}, Twice));
   struct Row {
-    FunctionSpec spec;
+    FunctionDeclaration declaration;
     std::string error;
   };
   const std::vector<Row> rows = {
@@ -328,7 +342,7 @@ TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
-    const RegistrationOutcome outcome = RegisterFunction(context_, row.spec, [](int32_t) {});
+    const RegistrationOutcome outcome = RegisterFunction(context_, row.declaration, [](int32_t) {});
     EXPECT_FALSE(outcome);
     EXPECT_EQ(outcome.error, row.error);
   }

@@ -44,13 +44,13 @@ TEST(HandleRequestTest, RouteMismatchAnswersInvalidFunctionWith404) {
       {__LINE__, "/items/{id}", HttpMethod::Get, 2, "/items/4/2"},
       {__LINE__, "/items/{id}", HttpMethod::Get, 6, "/items/4"},
       {__LINE__, "/items/{id}", HttpMethod::Get, 99, "/items/4"},  // unknown codes are no method
-      {__LINE__, "/about", HttpMethod::None, 2, "/about?y=1"},
+      {__LINE__, "/about", HttpMethod::None, 2, "/about/?y=1"},
       {__LINE__, "", HttpMethod::None, 2, "/fn"},  // the function's name is "fn", not "/fn"
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    TestEndpoint endpoint("fn", {{"id", BindingNativeType::String, ArgumentLocation::Path, true}}, row.pathTemplate,
-                          row.endpointMethod);
+    TestEndpoint endpoint("fn", {{"id", BindingNativeType::String, ArgumentLocation::Path, true}},
+                          row.pathTemplate, row.endpointMethod);
     RequestBuilder builder;
     builder.MethodCode(row.requestMethod).Path(row.path).Body("application/json", "{broken");
     Response response;
@@ -87,7 +87,8 @@ TEST(HandleRequestTest, MethodByNameMustMatchByteForByte) {
 }
 
 TEST(HandleRequestTest, PassesTheRequestRecordOnlyToFunctionsThatTakeIt) {
-  static const StaticTypeId transportRequest{StaticTypeHashOfSpelling(spelling::kHttpBaseTransportRequest), "#"};
+  static const StaticTypeId transportRequest{
+      StaticTypeHashOfSpelling(spelling::kHttpBaseTransportRequest), "#"};
   struct Row {
     int line;
     const StaticTypeId* requestType;
@@ -101,12 +102,16 @@ TEST(HandleRequestTest, PassesTheRequestRecordOnlyToFunctionsThatTakeIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    TestEndpoint endpoint("fn", {{"id", BindingNativeType::String, ArgumentLocation::Path}}, "/u/{id}",
-                          HttpMethod::Other, "FETCH");
+    TestEndpoint endpoint("fn", {{"id", BindingNativeType::String, ArgumentLocation::Path}},
+                          "/u/{id}", HttpMethod::Other, "FETCH");
     endpoint.Invoker().requestType = row.requestType;
     endpoint.Invoker().handle = 77;
     RequestBuilder builder;
-    builder.Method(HttpMethod::Other, "FETCH").Path("/u/5").Header("Accept", "x/y").Header("accept", "z").Context(0xC0DE);
+    builder.Method(HttpMethod::Other, "FETCH")
+        .Path("/u/5")
+        .Header("Accept", "x/y")
+        .Header("accept", "z")
+        .Context(0xC0DE);
     Response response;
     Dispatch(endpoint, builder, response);
     ASSERT_EQ(endpoint.Invoker().calls.size(), 1u);
@@ -144,6 +149,22 @@ TEST(HandleRequestTest, FailedPreparationCallsNothingButReleasesItsHandle) {
   EXPECT_EQ(response.Status(), 0u);
   EXPECT_TRUE(endpoint.Invoker().calls.empty());
   EXPECT_EQ(endpoint.Invoker().released, std::vector<uintptr_t>{5});
+}
+
+TEST(HandleRequestTest, EndpointWithoutInvokerReportsItAfterBinding) {
+  TestEndpoint endpoint("fn", {{"a", BindingNativeType::String, ArgumentLocation::Query}}, "/x");
+  endpoint.Endpoint().invoker.reset();
+  RequestBuilder builder;
+  builder.Path("/x").Direct("a", "1");
+  Response response;
+  Dispatch(endpoint, builder, response);
+  EXPECT_EQ(response.Error(), "Function 'fn' has no invoker.");
+  EXPECT_EQ(response.Status(), 0u);
+  // A binding error is reported first.
+  RequestBuilder unknown;
+  unknown.Path("/x").Direct("b", "1");
+  Dispatch(endpoint, unknown, response);
+  EXPECT_EQ(response.Error(), "Unknown argument 'b' for 'fn'.");
 }
 
 TEST(HandleRequestTest, WritesTheFunctionsResultAndSettings) {

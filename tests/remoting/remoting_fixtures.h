@@ -41,7 +41,8 @@ struct BodySourceLog {
 
 class RecordingBodySource : public ResponseBodySource {
  public:
-  RecordingBodySource(std::shared_ptr<BodySourceLog> log, uint32_t size) : log_(std::move(log)), size_(size) {}
+  RecordingBodySource(std::shared_ptr<BodySourceLog> log, uint32_t size)
+      : log_(std::move(log)), size_(size) {}
   ~RecordingBodySource() override { log_->destroyed = true; }
   uint32_t Read(uintptr_t first, uintptr_t second, uintptr_t third) override {
     log_->reads.insert(log_->reads.end(), {first, second, third});
@@ -84,7 +85,8 @@ class CapturingInvoker : public RemotingInvoker {
       call.hadRequest = true;
       call.request = *request;
       call.request.arguments = {};
-      for (const BindingProperty& value : request->arguments) call.arguments.push_back(CanonicalText(value));
+      for (const BindingProperty& value : request->arguments)
+        call.arguments.push_back(CanonicalText(value));
     }
     calls.push_back(std::move(call));
     if (failure) {
@@ -213,8 +215,10 @@ class RequestBuilder {
     return *this;
   }
 
-  [[nodiscard]] IncomingRequest& For(EndpointBinding& binding) {
-    request_.endpointBinding = &binding;
+  [[nodiscard]] IncomingRequest& For(EndpointBinding& binding) { return ForUserData(&binding); }
+  // For a function found in an API description: its userData.
+  [[nodiscard]] IncomingRequest& ForUserData(void* userData) {
+    request_.endpointBinding = userData;
     if (request_.path == nullptr) request_.path = Keep("");
     if (request_.contentType == nullptr) request_.contentType = Keep("");
     if (request_.methodName == nullptr) request_.methodName = Keep("");
@@ -244,7 +248,9 @@ struct Response {
     if (record.release != nullptr) record.release(&record);
   }
 
-  [[nodiscard]] std::string Error() const { return record.errorText != nullptr ? record.errorText : ""; }
+  [[nodiscard]] std::string Error() const {
+    return record.errorText != nullptr ? record.errorText : "";
+  }
   [[nodiscard]] bool Failed() const { return record.errorFlag != 0; }
   // Packed fields are read by value: a reference to one may be misaligned.
   [[nodiscard]] uint32_t Status() const { return record.statusCode; }

@@ -91,9 +91,13 @@ TEST(MatchRoutesTest, MatchesPathsAndDecodesParameters) {
       {__LINE__, "/page{#section}", "/page#top", true, "section=top"},
       {__LINE__, "/page{#section}", "/pagetop", false, ""},
       {__LINE__, "/about", "/about", true, ""},
-      {__LINE__, "/about", "/about?y=1", false, ""},
+      // The query is bound apart: routes see the path before it.
+      {__LINE__, "/about", "/about?y=1", true, ""},
+      {__LINE__, "/about", "/about/?y=1", false, ""},
       {__LINE__, "/about", "/About", false, ""},
-      {__LINE__, "/a/{id}", "/a/7?x=1", true, "id=7?x=1"},
+      {__LINE__, "/a/{id}", "/a/7?x=1", true, "id=7"},
+      {__LINE__, "/a/{+rest}", "/a/b/c?x=/d", true, "rest=b/c"},
+      {__LINE__, "/a/{id}", "/a/%3Fx", true, "id=?x"},
       {__LINE__, "/a.b/{x}", "/aXb/1", false, ""},
       {__LINE__, "/a.b/{x}", "/a.b/1", true, "x=1"},
       {__LINE__, "/u/{name}", "/u/a%20b+c", true, "name=a b c"},
@@ -154,7 +158,8 @@ TEST(MatchRoutesTest, ChecksTheMethodUnlessAskedNotTo) {
     RequestMatch unchecked;
     unchecked.path = "/x";
     unchecked.method = row.requestMethod;
-    EXPECT_TRUE(MatchRoutes(unchecked, std::span<const RemotingRoute>(&route, 1), /*checkMethod=*/false));
+    EXPECT_TRUE(
+        MatchRoutes(unchecked, std::span<const RemotingRoute>(&route, 1), /*checkMethod=*/false));
   }
 }
 

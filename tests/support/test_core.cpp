@@ -25,9 +25,9 @@ CoreCall MakeCall(CallKind kind, const CoreFunctions* self) {
 
 RecordedFlat RecordFlat(const FlatValue& value) {
   RecordedFlat recorded;
-  recorded.kind = value.kind;
+  recorded.kind = static_cast<FlatKind>(value.kind);
   const FlatSpan span = value.payload.span;
-  switch (static_cast<FlatKind>(value.kind)) {
+  switch (recorded.kind) {
     case FlatKind::Bool:
       recorded.boolValue = value.payload.boolean != 0;
       break;

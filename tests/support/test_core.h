@@ -32,7 +32,7 @@ namespace testing_core {
 // A flat value copied out of the plugin's memory: kind, text, numbers and
 // the children of containers, with field names and their ownership.
 struct RecordedFlat {
-  uint32_t kind = 0;
+  FlatKind kind = FlatKind::Empty;
   std::string text;  // strings and blobs
   int64_t signedValue = 0;
   uint64_t unsignedValue = 0;

@@ -15,7 +15,7 @@
 
 namespace zun {
 
-struct ArgumentSpec {
+struct ArgumentDeclaration {
   std::string_view name{};
   ArgumentLocation location = ArgumentLocation::Any;
   std::string_view description{};
@@ -25,42 +25,43 @@ struct ArgumentSpec {
   BindingTypeRef publishedType{};
 };
 
-inline ArgumentSpec ArgumentAt(ArgumentLocation location, std::string_view name, std::string_view description) {
-  ArgumentSpec spec;
-  spec.name = name;
-  spec.location = location;
-  spec.description = description;
-  return spec;
+inline ArgumentDeclaration ArgumentAt(ArgumentLocation location, std::string_view name,
+                                      std::string_view description) {
+  ArgumentDeclaration declaration;
+  declaration.name = name;
+  declaration.location = location;
+  declaration.description = description;
+  return declaration;
 }
 
 // Shorthands, one per location.
-inline ArgumentSpec Anywhere(std::string_view name, std::string_view description = {}) {
+inline ArgumentDeclaration Anywhere(std::string_view name, std::string_view description = {}) {
   return ArgumentAt(ArgumentLocation::Any, name, description);
 }
-inline ArgumentSpec InQuery(std::string_view name, std::string_view description = {}) {
+inline ArgumentDeclaration InQuery(std::string_view name, std::string_view description = {}) {
   return ArgumentAt(ArgumentLocation::Query, name, description);
 }
-inline ArgumentSpec InPath(std::string_view name, std::string_view description = {}) {
+inline ArgumentDeclaration InPath(std::string_view name, std::string_view description = {}) {
   return ArgumentAt(ArgumentLocation::Path, name, description);
 }
-inline ArgumentSpec DirectOnly(std::string_view name, std::string_view description = {}) {
+inline ArgumentDeclaration DirectOnly(std::string_view name, std::string_view description = {}) {
   return ArgumentAt(ArgumentLocation::DirectOnly, name, description);
 }
-inline ArgumentSpec InHeader(std::string_view name, std::string_view description = {}) {
+inline ArgumentDeclaration InHeader(std::string_view name, std::string_view description = {}) {
   return ArgumentAt(ArgumentLocation::Header, name, description);
 }
-inline ArgumentSpec InBody(std::string_view name, std::string_view description = {}) {
+inline ArgumentDeclaration InBody(std::string_view name, std::string_view description = {}) {
   return ArgumentAt(ArgumentLocation::Body, name, description);
 }
 
-struct FunctionSpec {
+struct FunctionDeclaration {
   std::string_view name{};
   HttpMethod method = HttpMethod::None;  // None: any method
-  std::string_view methodName{};           // with HttpMethod::Other
-  std::string_view path{};                 // path template; empty: the function's name
+  std::string_view methodName{};         // with HttpMethod::Other
+  std::string_view path{};               // path template; empty: the function's name
   // One per parameter of the C++ function, in order, leaving out the
   // RemotingRequest and ResponseSettings parameters.
-  std::vector<ArgumentSpec> arguments{};
+  std::vector<ArgumentDeclaration> arguments{};
   std::string_view description{};
   std::string_view help{};
   std::vector<std::string_view> tags{};

@@ -1,0 +1,388 @@
+// zun-party-demo: a party board, and the tutorial of writing a plugin.
+//
+// A plugin is a module built on the framework. It describes its records and
+// enumerations, registers plain C++ functions with a route each, and exports
+// one entry, load_<short name>. Try it with the reference host:
+//
+//   build/bin/zun-host describe build/lib/zun-party-demo.so
+//   build/bin/zun-host call GET /parties build/lib/zun-party-demo.so
+//   build/bin/zun-host serve build/lib/zun-parties.so build/lib/zun-party-demo.so
+//
+// The host calls functions from many threads at once: the board guards its
+// parties with a mutex, and every function is registered thread-safe.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "binding/binding_result.h"
+#include "binding/convert_to_native.h"
+#include "boundary/request_method.h"
+#include "plugin/plugin_module.h"
+#include "remoting/function_registration.h"
+#include "remoting/response_settings.h"
+
+namespace party_demo {
+
+// 1. The records. Plain structs; each is registered below with its fields,
+//    so requests and results convert to and from them.
+enum class PartyPrivacy { Public = 0, FriendsOnly = 1, Private = 2 };
+
+struct Member {
+  std::string name;
+  std::string role;
+};
+
+struct Party {
+  uint64_t id = 0;
+  std::string name;
+  PartyPrivacy privacy = PartyPrivacy::Public;
+  std::vector<Member> members;
+  int64_t createdAt = 0;  // milliseconds since 1970-01-01 (UTC)
+};
+
+// What a client sends to create a party.
+struct PartyDraft {
+  std::string name;
+  PartyPrivacy privacy = PartyPrivacy::Public;
+};
+
+// The data of a resource event that updates a party; what it leaves out
+// stays as it was.
+struct PartyUpdate {
+  std::string name;
+  PartyPrivacy privacy = PartyPrivacy::Public;
+};
+
+// What the function that takes the whole request answers.
+struct RequestSummary {
+  std::string method;
+  std::string path;
+  std::string userAgent;
+  uint32_t headerCount = 0;
+  int64_t receivedAt = 0;  // 100-nanosecond units since 1970-01-01 (UTC)
+};
+
+}  // namespace party_demo
+
+// Each record and enumeration is spelled once: its identity in the registry
+// is computed from this text.
+namespace zun {
+template <> struct StaticTypeName<party_demo::PartyPrivacy> {
+  static std::string Spell() { return "enum PartyDemo::PartyPrivacy"; }
+};
+template <> struct StaticTypeName<party_demo::Member> {
+  static std::string Spell() { return "struct PartyDemo::Member"; }
+};
+template <> struct StaticTypeName<party_demo::Party> {
+  static std::string Spell() { return "struct PartyDemo::Party"; }
+};
+template <> struct StaticTypeName<party_demo::PartyDraft> {
+  static std::string Spell() { return "struct PartyDemo::PartyDraft"; }
+};
+template <> struct StaticTypeName<party_demo::PartyUpdate> {
+  static std::string Spell() { return "struct PartyDemo::PartyUpdate"; }
+};
+template <> struct StaticTypeName<party_demo::RequestSummary> {
+  static std::string Spell() { return "struct PartyDemo::RequestSummary"; }
+};
+}  // namespace zun
+
+namespace party_demo {
+
+constexpr const char* kResourcePattern = "/zun-party-demo/api/parties/*";
+constexpr const char* kResourcePrefix = "/zun-party-demo/api/parties/";
+
+// 2. The state behind the functions: the board, safe to use from any thread.
+class PartyBoard {
+ public:
+  Party Create(const PartyDraft& draft) {
+    if (draft.name.empty()) throw std::invalid_argument("A party needs a name");
+    std::lock_guard<std::mutex> guard(lock_);
+    Party party{nextId_++, draft.name, draft.privacy, {}, NowMilliseconds()};
+    parties_[party.id] = party;
+    return party;
+  }
+
+  std::vector<Party> List(const std::string& privacy, const std::string& nameContains, uint32_t minMembers) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<Party> found;
+    for (const auto& [id, party] : parties_) {
+      if (!privacy.empty() && privacy != PrivacyName(party.privacy)) continue;
+      if (party.name.find(nameContains) == std::string::npos) continue;
+      if (party.members.size() < minMembers) continue;
+      found.push_back(party);
+    }
+    return found;
+  }
+
+  // Runs `change` on the party under the lock and answers the party after it;
+  // throws when there is no such party.
+  template <typename Change>
+  Party Modify(uint64_t id, Change change) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = parties_.find(id);
+    if (found == parties_.end()) throw std::out_of_range("No party has the id " + std::to_string(id));
+    change(found->second);
+    return found->second;
+  }
+
+  Party Get(uint64_t id) {
+    return Modify(id, [](Party&) {});
+  }
+
+  Party Remove(uint64_t id) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = parties_.find(id);
+    if (found == parties_.end()) throw std::out_of_range("No party has the id " + std::to_string(id));
+    Party party = std::move(found->second);
+    parties_.erase(found);
+    return party;
+  }
+
+  static const char* PrivacyName(PartyPrivacy privacy) {
+    switch (privacy) {
+      case PartyPrivacy::Public: return "Public";
+      case PartyPrivacy::FriendsOnly: return "FriendsOnly";
+      case PartyPrivacy::Private: return "Private";
+    }
+    return "";
+  }
+
+ private:
+  static int64_t NowMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
+
+  std::mutex lock_;
+  std::map<uint64_t, Party> parties_;
+  uint64_t nextId_ = 1;
+};
+
+// A streamed answer: the host reads it in pieces instead of a copied value.
+// zun-host's read passes (buffer address, capacity, offset) and takes the
+// number of bytes copied, 0 at the end.
+class InvitationCard : public zun::ResponseBodySource {
+ public:
+  explicit InvitationCard(std::string text) : text_(std::move(text)) {}
+  uint32_t Read(uintptr_t buffer, uintptr_t capacity, uintptr_t offset) override {
+    if (offset >= text_.size()) return 0;
+    const size_t count = std::min<size_t>(capacity, text_.size() - offset);
+    std::memcpy(reinterpret_cast<void*>(buffer), text_.data() + offset, count);
+    return static_cast<uint32_t>(count);
+  }
+  [[nodiscard]] uint32_t Size() const override { return static_cast<uint32_t>(text_.size()); }
+
+ private:
+  std::string text_;
+};
+
+// 3. The plugin object: registers the API when loaded, and once the core has
+//    initialised it, watches the party resources.
+class PartyDemoPlugin : public zun::BackendPlugin {
+ public:
+  void RegisterApi() override {
+    RegisterTypes();
+    RegisterFunctions();
+  }
+
+  bool OnInitialized() override {
+    // Every resource event under the pattern reaches OnPartyResource; the
+    // subscription asks the core for the event that carries them
+    // (OnJsonApiEvent_zun-party-demo_api_parties).
+    SetResourcePatternHandler(kResourcePattern,
+                              [this](const zun::Client::PluginResourceEvent& event) { OnPartyResource(event); });
+    Subscribe(kResourcePrefix);
+    return true;
+  }
+
+ private:
+  void RegisterTypes() {
+    zun::RemotingServerContext& api = Context();
+    // Records and enumerations first: the functions' signatures refer to them.
+    (void)api.RegisterType<PartyPrivacy>("PartyPrivacy")
+        .Description("Who may see and join a party")
+        .Value("Public", PartyPrivacy::Public)
+        .Value("FriendsOnly", PartyPrivacy::FriendsOnly)
+        .Value("Private", PartyPrivacy::Private);
+    (void)api.RegisterType<Member>("PartyMember")
+        .Field("name", &Member::name)
+        .Field("role", &Member::role, "What the member does at the party");
+    (void)api.RegisterType<Party>("Party")
+        .Description("A party on the board")
+        .Field("id", &Party::id)
+        .Field("name", &Party::name)
+        .Field("privacy", &Party::privacy)
+        .Field("members", &Party::members)
+        .Field("createdAt", &Party::createdAt, "Milliseconds since 1970-01-01 (UTC)");
+    (void)api.RegisterType<PartyDraft>("PartyDraft").Field("name", &PartyDraft::name).Field("privacy", &PartyDraft::privacy);
+    (void)api.RegisterType<PartyUpdate>("PartyUpdate").Field("name", &PartyUpdate::name).Field("privacy", &PartyUpdate::privacy);
+    (void)api.RegisterType<RequestSummary>("RequestSummary")
+        .Field("method", &RequestSummary::method)
+        .Field("path", &RequestSummary::path)
+        .Field("userAgent", &RequestSummary::userAgent)
+        .Field("headerCount", &RequestSummary::headerCount)
+        .Field("receivedAt", &RequestSummary::receivedAt);
+    // An event: the data that an update of a party resource carries.
+    (void)api.RegisterEvent<PartyUpdate>("OnPartyUpdate")
+        .Description("Updates a party: the data of a resource event for /zun-party-demo/api/parties/{id}");
+  }
+
+  void RegisterFunctions() {
+    using namespace zun;
+    RemotingServerContext& api = Context();
+    // Query arguments, each optional: a filter left out keeps its default.
+    RegisterFunction(api,
+                     {.name = "ListParties", .method = HttpMethod::Get, .path = "/parties",
+                      .arguments = {{.name = "privacy", .location = ArgumentLocation::Query,
+                                     .description = "Only parties of this privacy", .optional = true},
+                                    {.name = "nameContains", .location = ArgumentLocation::Query,
+                                     .description = "Only parties whose name contains this text", .optional = true},
+                                    {.name = "minMembers", .location = ArgumentLocation::Query,
+                                     .description = "Only parties with at least this many members", .optional = true}},
+                      .description = "The parties on the board, filtered by the query",
+                      .threadSafe = true},
+                     [this](const std::string& privacy, const std::string& nameContains, uint32_t minMembers) {
+                       return board_.List(privacy, nameContains, minMembers);
+                     });
+
+    // A body argument: JSON, YAML or MessagePack, by the request's content type.
+    // ResponseSettings sets the status and headers of the answer.
+    RegisterFunction(api,
+                     {.name = "CreateParty", .method = HttpMethod::Post, .path = "/parties",
+                      .arguments = {InBody("draft", "The new party's name and privacy")},
+                      .description = "Creates a party; answers 201 with its location",
+                      .threadSafe = true},
+                     [this](const PartyDraft& draft, ResponseSettings& response) {
+                       Party party = board_.Create(draft);
+                       const std::string location = "/parties/" + std::to_string(party.id);
+                       response.Status(201).Header("Location", location);
+                       SendCreationTelemetry(party);
+                       return party;
+                     });
+
+    // Path parameters; a failure answers with the status set before it.
+    RegisterFunction(api,
+                     {.name = "GetParty", .method = HttpMethod::Get, .path = "/parties/{id}",
+                      .arguments = {InPath("id")}, .description = "The party with this id", .threadSafe = true},
+                     [this](uint64_t id, ResponseSettings& response) {
+                       response.Status(404);  // kept only if the lookup fails
+                       Party party = board_.Get(id);
+                       response.Status(200);
+                       return party;
+                     });
+    RegisterFunction(api,
+                     {.name = "DeleteParty", .method = HttpMethod::Delete, .path = "/parties/{id}",
+                      .arguments = {InPath("id")}, .description = "Removes a party; answers it",
+                      .threadSafe = true},
+                     [this](uint64_t id, ResponseSettings& response) {
+                       response.Status(404);
+                       Party party = board_.Remove(id);
+                       response.Status(200);
+                       return party;
+                     });
+
+    // Two path parameters and a header argument (sent as "Role: ...").
+    RegisterFunction(api,
+                     {.name = "AddMember", .method = HttpMethod::Put, .path = "/parties/{id}/members/{member}",
+                      .arguments = {InPath("id"), InPath("member"), InHeader("role", "What the member does")},
+                      .description = "Adds a member to a party, or changes the member's role",
+                      .threadSafe = true},
+                     [this](uint64_t id, const std::string& member, const std::string& role,
+                            ResponseSettings& response) {
+                       response.Status(404);
+                       Party party = board_.Modify(id, [&](Party& found) { SetMember(found, member, role); });
+                       response.Status(200);
+                       return party;
+                     });
+
+    // The whole request record: method, path, headers, time of receipt.
+    RegisterFunction(api,
+                     {.name = "DescribeRequest", .method = HttpMethod::Get, .path = "/request",
+                      .description = "What the plugin sees of this request", .threadSafe = true},
+                     [](const RemotingRequest& request) {
+                       RequestSummary summary;
+                       summary.method = RequestMethodName(static_cast<uint32_t>(request.method));
+                       summary.path = request.path;
+                       const auto agent = request.headers.find("user-agent");
+                       if (agent != request.headers.end()) summary.userAgent = agent->second;
+                       summary.headerCount = static_cast<uint32_t>(request.headers.size());
+                       summary.receivedAt = request.receivedAt;
+                       return summary;
+                     });
+
+    // A streamed body with a content type of its own.
+    RegisterFunction(api,
+                     {.name = "GetInvitation", .method = HttpMethod::Get, .path = "/parties/{id}/invitation",
+                      .arguments = {InPath("id")}, .description = "The party's invitation card, as text",
+                      .threadSafe = true},
+                     [this](uint64_t id, ResponseSettings& response) {
+                       response.Status(404);
+                       const Party party = board_.Get(id);
+                       std::string card = "You are invited to " + party.name + "!\n";
+                       for (const Member& member : party.members) card += "  " + member.name + " (" + member.role + ")\n";
+                       response.Status(200).Header("Content-Type", "text/plain; charset=utf-8");
+                       response.Body(std::make_unique<InvitationCard>(std::move(card)));
+                     });
+  }
+
+  static void SetMember(Party& party, const std::string& name, const std::string& role) {
+    for (Member& member : party.members) {
+      if (member.name == name) {
+        member.role = role;
+        return;
+      }
+    }
+    party.members.push_back(Member{name, role});
+  }
+
+  // Telemetry goes to the core as a POST to /telemetry/v1/events/<name>.
+  void SendCreationTelemetry(const Party& party) {
+    if (zun::TelemetrySink* telemetry = Telemetry(); telemetry != nullptr) {
+      (void)telemetry->SendTelemetryEvent("party-created",
+                                          {{"id", std::to_string(party.id)},
+                                           {"privacy", PartyBoard::PrivacyName(party.privacy)}});
+    }
+  }
+
+  // A resource event for /zun-party-demo/api/parties/<id>: Update converts
+  // its data into a PartyUpdate over the party's current values, Delete
+  // removes the party.
+  void OnPartyResource(const zun::Client::PluginResourceEvent& event) {
+    const uint64_t id = std::strtoull(event.uri.c_str() + std::strlen(kResourcePrefix), nullptr, 10);
+    try {
+      if (event.eventType == zun::Client::Delete) {
+        (void)board_.Remove(id);
+        return;
+      }
+      (void)board_.Modify(id, [&](Party& party) {
+        PartyUpdate update{party.name, party.privacy};
+        zun::BindingResult status;
+        zun::ConvertToNative(status, update, event.data, "data", Context());
+        if (!status.Ok()) return;
+        party.name = update.name;
+        party.privacy = update.privacy;
+      });
+    } catch (const std::out_of_range&) {
+      // An event for a party this board does not hold: nothing to do.
+    }
+  }
+
+  PartyBoard board_;
+};
+
+}  // namespace party_demo
+
+// 4. The module's one export: the load steps, with this plugin's name and
+//    object.
+extern "C" [[gnu::visibility("default")]] void load_zun_party_demo(zun::PluginHandshake* handshake) {
+  zun::LoadPluginModule(handshake, {.shortName = "zun-party-demo",
+                                    .create = zun::CreatePlugin<party_demo::PartyDemoPlugin>});
+}

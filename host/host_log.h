@@ -1,0 +1,45 @@
+// Where the host's and the plugins' log lines go: standard error, one line
+// each, "[source] LEVEL| text", and any listener added (a live view).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zun::host {
+
+// The plugin log levels as the plugins send them, and the host's own lines.
+enum class HostLogLevel : int32_t { Okay = 0, Warn = 1, Error = 2, Always = 3 };
+
+// "okay", "warn", "error", "always"; "level <n>" for anything else.
+[[nodiscard]] std::string HostLogLevelName(int32_t level);
+
+struct LogLine {
+  std::string source;  // a plugin's name, or "zun-host"
+  int32_t level = 0;
+  std::string text;
+};
+
+class HostLog {
+ public:
+  using Listener = std::function<void(const LogLine&)>;
+
+  // Lines below `minimum` are not printed (listeners still see them).
+  void SetMinimumLevel(int32_t minimum) { minimum_ = minimum; }
+  void Write(const std::string& source, int32_t level, const std::string& text);
+  // A host line made from a printf format.
+  void Host(HostLogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void AddListener(Listener listener);
+
+ private:
+  std::mutex lock_;
+  int32_t minimum_ = 0;
+  std::vector<Listener> listeners_;
+};
+
+// A printf format into a std::string.
+[[nodiscard]] std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace zun::host

@@ -1,0 +1,72 @@
+// zun-host: loads plugin modules the way the core does and describes them,
+// calls one of their functions, or serves them over HTTP on 127.0.0.1.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/call_command.h"
+#include "host/command_line.h"
+#include "host/describe_command.h"
+#include "host/host_messages.h"
+#include "host/plugin_host.h"
+#if ZUN_HOST_SERVE
+#include "host/serve_command.h"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int RunCall(zun::host::PluginHost& host, const zun::host::CommandLine& line) {
+  zun::host::HostRequest request;
+  request.method = line.method;
+  request.path = line.path;
+  request.headers = line.headers;
+  request.contentType = line.contentType;
+  if (!line.bodyFile.empty() && !zun::host::ReadBodyFile(line.bodyFile, request.body)) {
+    std::fprintf(stderr, "cannot read %s\n", line.bodyFile.c_str());
+    return kUsageError;
+  }
+  if (!request.contentType.empty()) request.headers.emplace_back("Content-Type", request.contentType);
+  return zun::host::PrintCallAnswer(stdout, host.Run(request));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zun::host;
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+    std::fprintf(stderr, "zun-host: %s\n%s", error.c_str(), messages::kUsage);
+    return kUsageError;
+  }
+#if ZUN_HOST_SERVE
+  if (line.command == "serve") BlockStopSignals();  // before any thread starts
+#else
+  if (line.command == "serve") {
+    std::fprintf(stderr, "zun-host: %s\n", messages::kNoServe);
+    return kUsageError;
+  }
+#endif
+  PluginHost host;
+  host.Log().SetMinimumLevel(line.logLevel);
+  const unsigned failed = host.LoadAll(line.plugins, line.core);
+  if (host.Plugins().empty()) {
+    host.Log().Host(HostLogLevel::Error, "%s", messages::kNoPluginLoaded);
+    return 1;
+  }
+  int status = 0;
+  if (line.command == "describe") {
+    line.json ? DescribeJson(stdout, host) : DescribeText(stdout, host);
+    status = failed == 0 ? 0 : 1;
+  } else if (line.command == "call") {
+    status = RunCall(host, line);
+  } else {
+#if ZUN_HOST_SERVE
+    status = Serve(host, ServeOptions{line.port, HttpLimits{line.maxBody, line.maxHeaders}});
+#endif
+  }
+  host.UnloadAll();
+  return status;
+}

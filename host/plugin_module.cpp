@@ -1,0 +1,91 @@
+// Loading a plugin module: dlopen, the entry, the handshake, Initialize,
+// Unload.
+#include "host/plugin_module.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "boundary/plugin_handshake.h"
+#include "host/host_log.h"
+#include "host/host_messages.h"
+
+namespace zun::host {
+
+namespace {
+const ApiDescription kNoDescription{};
+}  // namespace
+
+bool ParseCoreVersion(const std::string& text, CoreVersion& version) {
+  unsigned major = 0, minor = 0, patch = 0;
+  char extra = '\0';
+  if (std::sscanf(text.c_str(), "%u.%u.%u%c", &major, &minor, &patch, &extra) != 3) return false;
+  version = CoreVersion{major, minor, patch};
+  return true;
+}
+
+std::string VersionText(uint32_t major, uint32_t minor, uint32_t patch) {
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
+std::string EntryNameForModule(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return "load_" + name;
+}
+
+std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const PluginSpec& spec, const CoreVersion& core,
+                                                 std::string& error) {
+  void* library = dlopen(spec.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    error = Printf(messages::kCannotOpenModule, spec.path.c_str(), dlerror());
+    return nullptr;
+  }
+  const std::string entryName = spec.entry.empty() ? EntryNameForModule(spec.path) : spec.entry;
+  auto entry = reinterpret_cast<LoadZunPartiesFn>(dlsym(library, entryName.c_str()));
+  if (entry == nullptr) {
+    error = Printf(messages::kNoEntry, spec.path.c_str(), entryName.c_str());
+    return nullptr;
+  }
+  PluginHandshake handshake{core.major, core.minor, core.patch, nullptr, nullptr, nullptr, nullptr};
+  entry(&handshake);
+  if (handshake.plugin == nullptr || handshake.callbacks == nullptr) {
+    error = Printf(messages::kIncompatible, spec.path.c_str(),
+                   VersionText(core.major, core.minor, core.patch).c_str());
+    return nullptr;
+  }
+  std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin());
+  plugin->path_ = spec.path;
+  plugin->name_ = handshake.name != nullptr ? handshake.name : entryName.substr(5);
+  plugin->apiVersion_ = VersionText(handshake.apiVersionMajor, handshake.apiVersionMinor, handshake.apiVersionPatch);
+  plugin->callbacks_ = handshake.callbacks;
+  plugin->plugin_ = handshake.plugin;
+  plugin->description_ = handshake.apiDescription != nullptr ? handshake.apiDescription : &kNoDescription;
+  return plugin;
+}
+
+LoadedPlugin::~LoadedPlugin() { Unload(); }
+
+bool LoadedPlugin::Initialize(CoreInterface* core) {
+  return callbacks_->Initialize != nullptr && callbacks_->Initialize(plugin_, core) != 0;
+}
+
+void LoadedPlugin::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (callbacks_->Unload != nullptr) callbacks_->Unload(plugin_);
+  description_ = &kNoDescription;
+}
+
+PluginMemoryStats LoadedPlugin::MemoryStats() const {
+  PluginMemoryStats stats{};
+  if (!unloaded_ && callbacks_->GetMemoryStats != nullptr) callbacks_->GetMemoryStats(plugin_, &stats);
+  return stats;
+}
+
+}  // namespace zun::host

@@ -1,0 +1,60 @@
+// zun-host's command line.
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace zun::host {
+namespace {
+
+CommandLine Parse(std::vector<std::string> arguments, std::string* error = nullptr) {
+  CommandLine line;
+  std::string message;
+  const bool ok = ParseCommandLine(arguments, line, message);
+  if (error != nullptr) *error = ok ? "" : message;
+  return line;
+}
+
+TEST(CommandLineTest, CommandsTakeTheirOptionsAndPlugins) {
+  const CommandLine call = Parse({"--core-version", "18.2.1", "call", "-H", "x-tag: blue", "--content-type",
+                                  "application/json", "--body", "-", "POST", "/parties", "--entry", "load_a", "a.so",
+                                  "b.so"});
+  EXPECT_EQ(call.command, "call");
+  EXPECT_EQ(call.core.minor, 2u);
+  EXPECT_EQ(call.core.patch, 1u);
+  EXPECT_EQ(call.headers, (HeaderList{{"x-tag", "blue"}}));
+  EXPECT_EQ(call.method, "POST");
+  EXPECT_EQ(call.path, "/parties");
+  ASSERT_EQ(call.plugins.size(), 2u);
+  EXPECT_EQ(call.plugins[0].entry, "load_a");
+  EXPECT_EQ(call.plugins[1].entry, "");
+  const CommandLine serve = Parse({"serve", "--port", "0", "--max-body", "100", "x.so"});
+  EXPECT_EQ(serve.port, 0);
+  EXPECT_EQ(serve.maxBody, 100u);
+  EXPECT_TRUE(Parse({"describe", "--json", "x.so"}).json);
+}
+
+TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } rows[] = {
+      {{}, "no command given"},
+      {{"run", "x.so"}, "unknown command run"},
+      {{"describe"}, "no PLUGIN given"},
+      {{"call", "GET"}, "call wants METHOD and PATH"},
+      {{"call", "--body", "f", "GET", "/", "x.so"}, "--content-type and --body go together"},
+      {{"describe", "--core-version", "18.0", "x.so"}, "--core-version wants MAJOR.MINOR.PATCH, not '18.0'"},
+      {{"serve", "--port", "70000", "x.so"}, "--port wants a number from 0 to 65535"},
+      {{"call", "-H", "novalue", "GET", "/", "x.so"}, "-H wants name:value, not 'novalue'"},
+      {{"describe", "--verbose", "x.so"}, "unknown option --verbose"},
+      {{"describe", "x.so", "--entry"}, "--entry wants a value"},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    (void)Parse(row.arguments, &error);
+    EXPECT_EQ(error, row.error);
+  }
+}
+
+}  // namespace
+}  // namespace zun::host
