@@ -154,7 +154,7 @@ TEST(WindowsModuleTest, RequestThroughTheDescribedEntryOfAPluginDll) {
   const uint8_t failed = response.errorFlag;
   EXPECT_EQ(failed, 0) << (response.errorText != nullptr ? response.errorText : "");
   const testing_core::RecordedFlat result = testing_core::RecordFlat(response.result);
-  EXPECT_EQ(result.kind, 10u) << "a structure";
+  EXPECT_EQ(result.kind, FlatKind::Structure);
   ASSERT_FALSE(result.names.empty());
   bool foundId = false;
   for (size_t i = 0; i < result.names.size(); ++i) {
