@@ -11,6 +11,7 @@
 
 #include "binding/intern_table_hash.h"
 #include "binding/page_pool.h"
+#include "binding/spare_heap.h"
 
 namespace zun {
 
@@ -46,17 +47,6 @@ bool SameBytes(const char* a, const char* b, size_t length) {
   }
   return true;
 }
-
-// One emptied heap per thread, kept for the next tree: short-lived trees
-// (a converted record, a request's arguments) then skip creating the heap.
-struct SpareHeap {
-  BindingHeap* heap = nullptr;
-  SpareHeap() = default;
-  SpareHeap(const SpareHeap&) = delete;
-  SpareHeap& operator=(const SpareHeap&) = delete;
-  ~SpareHeap() { delete heap; }
-};
-thread_local SpareHeap tSpareHeap;
 
 }  // namespace
 
@@ -115,7 +105,7 @@ void BindingHeap::ReleaseTree() {
 }
 
 BindingHeap* BindingHeap::Create() {
-  if (BindingHeap* spare = std::exchange(tSpareHeap.heap, nullptr)) return spare;
+  if (BindingHeap* spare = spare_heap::Take()) return spare;
   return new BindingHeap();
 }
 
@@ -123,7 +113,7 @@ void BindingHeap::Destroy(BindingHeap* heap) {
   if (heap == nullptr) return;
   const bool reusable = heap->count_ == 0 && heap->large_ == nullptr && !heap->blocks_.InUse() &&
                         &heap->blocks_.Pool() == &BindingPagePool::Process();
-  if (!reusable || tSpareHeap.heap != nullptr) {
+  if (!reusable) {
     delete heap;
     return;
   }
@@ -133,7 +123,7 @@ void BindingHeap::Destroy(BindingHeap* heap) {
     heap->slots_ = nullptr;
     heap->slotCount_ = 0;
   }
-  tSpareHeap.heap = heap;
+  if (!spare_heap::Keep(heap)) delete heap;
 }
 
 // Only callers that checked slotCount_ != 0 get here.

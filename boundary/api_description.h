@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/boundary_call.h"
+
 namespace zun {
 
 struct ResponseRecord;
@@ -21,7 +23,7 @@ struct IncomingRequest;
 // The request entry of every exported function: the core calls it with an
 // empty response record and the request; it returns when the response is
 // complete.
-using HandleRequestFn = void (*)(ResponseRecord* response, IncomingRequest* request);
+using HandleRequestFn = void(ZUN_CALL*)(ResponseRecord* response, IncomingRequest* request);
 
 #pragma pack(push, 1)
 struct ApiArgument {

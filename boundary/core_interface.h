@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/boundary_call.h"
 #include "boundary/flat_value.h"
 
 namespace zun {
@@ -20,24 +21,24 @@ struct CoreEvent;
 
 // Delivers one event; the record and everything it points to belong to the
 // core and are valid only during the call.
-using CoreEventDelivery = void (*)(CoreEvent* event);
+using CoreEventDelivery = void(ZUN_CALL*)(CoreEvent* event);
 
 struct CoreFunctions {
   // Answers `request` into `response` (zeroed by the caller); the caller reads
   // it and then runs the release operation stored in it.
-  void (*SendRequest)(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request);
-  uintptr_t (*Slot1)(const CoreFunctions* self, uintptr_t first, uintptr_t second);
-  uintptr_t (*Slot2)(const CoreFunctions* self, uintptr_t word);
-  void (*SubscribeEvent)(const CoreFunctions* self, const char* name, uintptr_t coreContext,
-                         CoreEventDelivery deliver, void* deliveryContext, uint32_t flag);
-  void (*UnsubscribeEvent)(const CoreFunctions* self, const char* name, uintptr_t coreContext);
-  uintptr_t (*Slot5)(const CoreFunctions* self, uintptr_t first, uintptr_t second, uintptr_t third,
-                     double real, uintptr_t fourth);
-  uintptr_t (*Slot6)(const CoreFunctions* self);
-  uintptr_t (*Slot7)(const CoreFunctions* self, const char* text, uintptr_t word);
-  uintptr_t (*Slot8)(const CoreFunctions* self);
+  void(ZUN_CALL* SendRequest)(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request);
+  uintptr_t(ZUN_CALL* Slot1)(const CoreFunctions* self, uintptr_t first, uintptr_t second);
+  uintptr_t(ZUN_CALL* Slot2)(const CoreFunctions* self, uintptr_t word);
+  void(ZUN_CALL* SubscribeEvent)(const CoreFunctions* self, const char* name, uintptr_t coreContext,
+                                 CoreEventDelivery deliver, void* deliveryContext, uint32_t flag);
+  void(ZUN_CALL* UnsubscribeEvent)(const CoreFunctions* self, const char* name, uintptr_t coreContext);
+  uintptr_t(ZUN_CALL* Slot5)(const CoreFunctions* self, uintptr_t first, uintptr_t second, uintptr_t third,
+                             double real, uintptr_t fourth);
+  uintptr_t(ZUN_CALL* Slot6)(const CoreFunctions* self);
+  uintptr_t(ZUN_CALL* Slot7)(const CoreFunctions* self, const char* text, uintptr_t word);
+  uintptr_t(ZUN_CALL* Slot8)(const CoreFunctions* self);
   // `level` is a LogLevel; the text is NUL-terminated and only borrowed.
-  void (*Log)(const CoreFunctions* self, int32_t level, const char* text);
+  void(ZUN_CALL* Log)(const CoreFunctions* self, int32_t level, const char* text);
 };
 
 #pragma pack(push, 1)

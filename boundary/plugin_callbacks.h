@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/boundary_call.h"
 namespace zun {
 
 struct CoreInterface;
 struct PluginMemoryStats;
 
 struct PluginCallbacks {
-  uint8_t (*Initialize)(void* plugin, CoreInterface* core);
-  void (*Unload)(void* plugin);
-  void (*GetMemoryStats)(void* plugin, PluginMemoryStats* stats);
+  uint8_t(ZUN_CALL* Initialize)(void* plugin, CoreInterface* core);
+  void(ZUN_CALL* Unload)(void* plugin);
+  void(ZUN_CALL* GetMemoryStats)(void* plugin, PluginMemoryStats* stats);
 };
 
 #if defined(__i386__)

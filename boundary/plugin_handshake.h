@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/boundary_call.h"
 namespace zun {
 
 struct PluginCallbacks;
@@ -34,6 +35,6 @@ static_assert(offsetof(PluginHandshake, apiDescription) == 24);
 
 extern "C" {
 // The signature of a plugin's one export, load_<short name>.
-using LoadZunPartiesFn = void (*)(zun::PluginHandshake*);
+using LoadZunPartiesFn = void(ZUN_CALL*)(zun::PluginHandshake*);
 }
 

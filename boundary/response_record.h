@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/boundary_call.h"
 #include "boundary/flat_value.h"
 
 namespace zun {
@@ -21,11 +22,11 @@ struct ResponseRecord {
   const char* text;  // never null once filled: a shared empty text
   const char* (*headers)[2];  // pairs of name and value, or null
   uint32_t headerCount;
-  uint32_t (*bodyRead)(void* source, uintptr_t first, uintptr_t second, uintptr_t third);
-  void (*bodyRelease)(void* source);
+  uint32_t(ZUN_CALL* bodyRead)(void* source, uintptr_t first, uintptr_t second, uintptr_t third);
+  void(ZUN_CALL* bodyRelease)(void* source);
   uint64_t bodySize;
   void* bodySource;
-  void (*release)(ResponseRecord* response);
+  void(ZUN_CALL* release)(ResponseRecord* response);
 };
 #pragma pack(pop)
 

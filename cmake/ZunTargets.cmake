@@ -19,12 +19,22 @@ endfunction()
 # them all with `ctest -L threads`.
 set(ZUN_THREADED_TESTS "*Threads*:*Concurrent*")
 
-# zun_add_test_suite(<area> [LIBS ...]): tests/<area>/*_test.cpp become one
-# executable, zun_<area>_tests, whose cases CTest lists one by one, labelled
-# with the area ("<area>-threads" for the threaded ones).
+# zun_add_test_suite(<area> [LIBS ...] [SOURCES ...] [POSIX_ONLY file...]):
+# tests/<area>/*_test.cpp, and those of the folder tests/<area>/posix/ or
+# tests/<area>/windows/ that matches the system, become one executable,
+# zun_<area>_tests. Files named in POSIX_ONLY are left out of Windows builds
+# (the caller says why). CTest lists the cases one by one, labelled with the
+# area ("<area>-threads" for the threaded ones); under Wine, where each start
+# of a program costs a Wine process, a whole program is one test.
 function(zun_add_test_suite area)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;POSIX_ONLY" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/${ZUN_PLATFORM}/*_test.cpp)
+  if(WIN32)
+    foreach(file ${ARG_POSIX_ONLY})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  endif()
   if(NOT sources AND NOT ARG_SOURCES)
     return()  # nothing written for this area yet
   endif()
@@ -32,8 +42,13 @@ function(zun_add_test_suite area)
   add_executable(${target} ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE zun_framework GTest::gtest_main GTest::gmock ${ARG_LIBS})
   zun_warnings(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    TEST_FILTER "-${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    TEST_FILTER "${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area}-threads)
+  if(WIN32)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS ${area})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ZUN_THREADED_TESTS}" PROPERTIES LABELS ${area}-threads)
+  endif()
 endfunction()

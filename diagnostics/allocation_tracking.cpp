@@ -1,12 +1,12 @@
 // Counting hooks over the standard heap, and their one-time installation.
 #include "diagnostics/allocation_tracking.h"
 
-#include <malloc.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/heap_block.h"
 
 namespace zun {
 
@@ -16,7 +16,7 @@ constinit AllocationCounterSet processCounters;
 constinit std::atomic<bool> installed{false};
 
 size_t BlockSize(const void* block) {
-  return block == nullptr ? 0 : malloc_usable_size(const_cast<void*>(block));
+  return platform::HeapBlockSize(const_cast<void*>(block));
 }
 
 AllocationCounterSet& CountersOf(void* context) { return *static_cast<AllocationCounterSet*>(context); }

@@ -1,14 +1,13 @@
 // Framework allocation entry points: the installed hooks, or the heap itself.
 #include "diagnostics/framework_allocator.h"
 
-#include <malloc.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "diagnostics/allocation_tracking.h"
+#include "platform/heap_block.h"
 
 namespace zun {
 
@@ -80,7 +79,7 @@ char* FrameworkAllocator::DuplicateText(const char* text) {
 size_t FrameworkAllocator::Size(const void* block) {
   const AllocationHooks& hooks = Hooks();
   if (hooks.size != nullptr) return hooks.size(block, hooks.context);
-  return malloc_usable_size(const_cast<void*>(block));
+  return platform::HeapBlockSize(const_cast<void*>(block));
 }
 
 }  // namespace zun

@@ -6,13 +6,14 @@
 #include "diagnostics/log_manager.h"
 #include "diagnostics/log_record.h"
 #include "diagnostics/log_timestamp.h"
+#include "platform/printf_format.h"
 
 namespace zun {
 
 namespace {
 
 // Out of line so that a dropped message pays for no buffer or formatting.
-[[gnu::noinline]] __attribute__((format(printf, 3, 0))) void DeliverMessage(
+[[gnu::noinline]] ZUN_PRINTF_FORMAT(3, 0) void DeliverMessage(
     LogLevel level, LogGroupMask groups, const char* format, va_list arguments) {
   char text[kLogMessageCapacity];
   if (format == nullptr) {

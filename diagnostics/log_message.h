@@ -7,6 +7,7 @@
 
 #include "diagnostics/log_groups.h"
 #include "diagnostics/log_level.h"
+#include "platform/printf_format.h"
 
 namespace zun {
 
@@ -14,9 +15,9 @@ namespace zun {
 // or a group is muted; otherwise formats it (cut to 4095 characters), stamps
 // it with the local time and hands it to the targets. Never fails.
 void LogMessage(LogLevel level, LogGroupMask groups, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    ZUN_PRINTF_FORMAT(3, 4);
 void LogMessageV(LogLevel level, LogGroupMask groups, const char* format, va_list arguments)
-    __attribute__((format(printf, 3, 0)));
+    ZUN_PRINTF_FORMAT(3, 0);
 
 // The first reference creates the logging core; releasing the last destroys it.
 void AcquireLogging();

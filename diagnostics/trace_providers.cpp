@@ -67,8 +67,8 @@ void TraceProvider::ApplyControl(uint32_t controlCode, uint8_t level, uint64_t m
   }
 }
 
-void TraceEnableCallback(const TraceGuid*, uint32_t controlCode, uint8_t level, uint64_t matchAnyKeyword,
-                         uint64_t matchAllKeyword, void*, void* context) {
+void ZUN_SYSTEM_CALL TraceEnableCallback(const TraceGuid*, uint32_t controlCode, uint8_t level,
+                                         uint64_t matchAnyKeyword, uint64_t matchAllKeyword, void*, void* context) {
   if (context == nullptr) return;
   static_cast<TraceProvider*>(context)->ApplyControl(controlCode, level, matchAnyKeyword, matchAllKeyword);
 }

@@ -57,9 +57,10 @@ class TraceProvider {
 };
 
 // The callback registered for every provider; `context` is its TraceProvider.
-void TraceEnableCallback(const platform::TraceGuid* source, uint32_t controlCode, uint8_t level,
-                         uint64_t matchAnyKeyword, uint64_t matchAllKeyword, void* filterData,
-                         void* context);
+// It has the system's calling convention: the tracing service calls it.
+void ZUN_SYSTEM_CALL TraceEnableCallback(const platform::TraceGuid* source, uint32_t controlCode,
+                                         uint8_t level, uint64_t matchAnyKeyword, uint64_t matchAllKeyword,
+                                         void* filterData, void* context);
 
 inline constexpr size_t kTraceProviderCount = 4;
 inline constexpr size_t kThreadNameProvider = 1;  // the second provider

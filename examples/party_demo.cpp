@@ -388,7 +388,7 @@ class PartyDemoPlugin : public zun::BackendPlugin {
 
 // 4. The module's one export: the load steps, with this plugin's name and
 //    object.
-extern "C" [[gnu::visibility("default")]] void load_zun_party_demo(zun::PluginHandshake* handshake) {
+extern "C" ZUN_EXPORT void ZUN_CALL load_zun_party_demo(zun::PluginHandshake* handshake) {
   zun::LoadPluginModule(handshake, {.shortName = "zun-party-demo",
                                     .create = zun::CreatePlugin<party_demo::PartyDemoPlugin>});
 }

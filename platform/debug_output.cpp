@@ -1,11 +1,10 @@
-// Debugger output channel with a replaceable handler.
+// Debugger output channel with a replaceable handler; without one, text goes
+// to the system's own debug output (platform/system_debug_output.h).
 #include "platform/debug_output.h"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
+
+#include "platform/system_debug_output.h"
 
 namespace zun::platform {
 
@@ -22,14 +21,6 @@ Channel& TheChannel() {
   return channel;
 }
 
-bool DefaultGoesToStandardError() {
-  static const bool enabled = [] {
-    const char* setting = std::getenv("ZUN_DEBUG_OUTPUT");
-    return setting != nullptr && std::strcmp(setting, "stderr") == 0;
-  }();
-  return enabled;
-}
-
 }  // namespace
 
 void OutputDebugText(const char* text) {
@@ -38,8 +29,8 @@ void OutputDebugText(const char* text) {
   std::lock_guard<std::mutex> lock(channel.mutex);
   if (channel.handler != nullptr) {
     channel.handler(text, channel.context);
-  } else if (DefaultGoesToStandardError()) {
-    std::fputs(text, stderr);
+  } else {
+    WriteSystemDebugText(text);
   }
 }
 

@@ -1,8 +1,9 @@
 // The debugger output channel: one process-wide destination for debug text.
 //
-// With no handler installed, text goes to standard error when the environment
-// variable ZUN_DEBUG_OUTPUT is "stderr" and is dropped otherwise, as debug
-// strings are when no debugger listens. Tests install a handler to capture it.
+// With no handler installed, text goes to the system's debug output: on
+// Windows the debugger's output (dropped when no debugger listens); on Linux
+// standard error when the environment variable ZUN_DEBUG_OUTPUT is "stderr",
+// and nowhere otherwise. Tests install a handler to capture it.
 #pragma once
 
 namespace zun::platform {

@@ -1,16 +1,18 @@
 // The system event-tracing service, looked up at run time.
 //
-// The service lives in a shared library with a fixed name that exports
-// EventRegister, EventWrite and EventUnregister with the signatures below.
+// The service lives in a shared library with a fixed name (Advapi32.dll on
+// Windows, libzun-event-tracing.so on Linux) that exports EventRegister,
+// EventWrite and EventUnregister with the signatures below, in the system's
+// calling convention.
 // When the library or an entry point is missing, the matching operation is
 // simply unavailable (its pointer is null) and tracing stays off.
 #pragma once
 
 #include <cstdint>
 
-namespace zun::platform {
+#include "platform/system_call.h"
 
-inline constexpr const char* kEventTracingLibraryName = "libzun-event-tracing.so";
+namespace zun::platform {
 
 struct TraceGuid {
   uint32_t data1;
@@ -41,14 +43,15 @@ using TraceRegistrationHandle = uint64_t;
 inline constexpr uint32_t kTraceControlDisable = 0;
 inline constexpr uint32_t kTraceControlEnable = 1;
 
-using TraceEnableCallbackFn = void (*)(const TraceGuid* source, uint32_t control_code, uint8_t level,
-                                       uint64_t match_any_keyword, uint64_t match_all_keyword,
-                                       void* filter_data, void* callback_context);
-using EventRegisterFn = uint32_t (*)(const TraceGuid* provider, TraceEnableCallbackFn callback,
-                                     void* callback_context, TraceRegistrationHandle* handle);
-using EventWriteFn = uint32_t (*)(TraceRegistrationHandle handle, const TraceEventDescriptor* event,
-                                  uint32_t data_count, TraceDataDescriptor* data);
-using EventUnregisterFn = uint32_t (*)(TraceRegistrationHandle handle);
+using TraceEnableCallbackFn = void(ZUN_SYSTEM_CALL*)(const TraceGuid* source, uint32_t control_code,
+                                                     uint8_t level, uint64_t match_any_keyword,
+                                                     uint64_t match_all_keyword, void* filter_data,
+                                                     void* callback_context);
+using EventRegisterFn = uint32_t(ZUN_SYSTEM_CALL*)(const TraceGuid* provider, TraceEnableCallbackFn callback,
+                                                   void* callback_context, TraceRegistrationHandle* handle);
+using EventWriteFn = uint32_t(ZUN_SYSTEM_CALL*)(TraceRegistrationHandle handle, const TraceEventDescriptor* event,
+                                                uint32_t data_count, TraceDataDescriptor* data);
+using EventUnregisterFn = uint32_t(ZUN_SYSTEM_CALL*)(TraceRegistrationHandle handle);
 
 struct EventTracingEntryPoints {
   EventRegisterFn event_register = nullptr;

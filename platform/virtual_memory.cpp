@@ -1,13 +1,13 @@
-// Reservations through mmap, over-reserved and trimmed to the granularity,
-// with a bounded cache of released single-granule regions.
+// Reservations from the system (platform/system_memory.h) with a bounded
+// cache of released single-granule regions.
 #include "platform/virtual_memory.h"
-
-#include <sys/mman.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+
+#include "platform/system_memory.h"
 
 namespace zun::platform {
 
@@ -37,7 +37,7 @@ class RegionCache {
 
   void Trim() {
     std::lock_guard<std::mutex> lock(mutex_);
-    while (count_ != 0) munmap(regions_[--count_], kReservationGranularity);
+    while (count_ != 0) ReleaseSystemRegion(regions_[--count_], kReservationGranularity);
   }
 
  private:
@@ -46,22 +46,13 @@ class RegionCache {
   size_t count_ = 0;
 };
 
+// Set once the module unloads (or the process exits): from then on released
+// regions go straight back to the system, since nothing will take them again.
+std::atomic<bool> unloading{false};
+
 RegionCache& Cache() {
   static RegionCache* cache = new RegionCache();  // outlives every static user
   return *cache;
-}
-
-void* MapAligned(size_t size) {
-  const size_t span = size + kReservationGranularity;
-  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + kReservationGranularity - 1) & ~(kReservationGranularity - 1);
-  const size_t head = aligned - start;
-  const size_t tail = span - head - size;
-  if (head != 0) munmap(raw, head);
-  if (tail != 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-  return reinterpret_cast<void*>(aligned);
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ void* MapAligned(size_t size) {
 void* ReserveRegion(size_t size) {
   if (size == 0 || size % kReservationGranularity != 0) return nullptr;
   void* region = size == kReservationGranularity ? Cache().Take() : nullptr;
-  if (region == nullptr) region = MapAligned(size);
+  if (region == nullptr) region = ReserveSystemRegion(size);
   if (region != nullptr) live_regions.fetch_add(1, std::memory_order_relaxed);
   return region;
 }
@@ -77,14 +68,31 @@ void* ReserveRegion(size_t size) {
 void ReleaseRegion(void* base, size_t size) {
   if (base == nullptr) return;
   live_regions.fetch_sub(1, std::memory_order_relaxed);
-  // Advising the kernel to drop a cached region's pages costs as much as
-  // unmapping it (a translation flush, then faults on reuse), so cached
+  // Advising the system to drop a cached region's pages costs as much as
+  // releasing it (a translation flush, then faults on reuse), so cached
   // regions stay resident; the bound keeps that to a few megabytes.
-  if (size == kReservationGranularity && Cache().Put(base)) return;
-  munmap(base, size);
+  if (size == kReservationGranularity && !unloading.load(std::memory_order_relaxed) && Cache().Put(base)) return;
+  ReleaseSystemRegion(base, size);
 }
 
 size_t LiveRegionCount() { return live_regions.load(std::memory_order_relaxed); }
+
+namespace {
+
+// Cached regions are mapped memory of their own: a module unloaded and loaded
+// again would otherwise leave them behind each time.
+struct ReleaseCacheAtUnload {
+  ReleaseCacheAtUnload() = default;
+  ReleaseCacheAtUnload(const ReleaseCacheAtUnload&) = delete;
+  ReleaseCacheAtUnload& operator=(const ReleaseCacheAtUnload&) = delete;
+  ~ReleaseCacheAtUnload() {
+    unloading.store(true, std::memory_order_relaxed);
+    TrimRegionCache();
+  }
+};
+ReleaseCacheAtUnload releaseCacheAtUnload;
+
+}  // namespace
 
 size_t CachedRegionCount() { return Cache().Count(); }
 

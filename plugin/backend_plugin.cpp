@@ -11,17 +11,17 @@ namespace zun {
 
 namespace {
 
-uint8_t InitializeEntry(void* plugin, CoreInterface* core) {
+uint8_t ZUN_CALL InitializeEntry(void* plugin, CoreInterface* core) {
   return static_cast<BackendPlugin*>(plugin)->Initialize(core);
 }
 
-void UnloadEntry(void* plugin) {
+void ZUN_CALL UnloadEntry(void* plugin) {
   auto* backend = static_cast<BackendPlugin*>(plugin);
   backend->Stop();
   FrameworkDelete(backend);
 }
 
-void GetMemoryStatsEntry(void* /*plugin*/, PluginMemoryStats* stats) { FillMemoryStats(stats); }
+void ZUN_CALL GetMemoryStatsEntry(void* /*plugin*/, PluginMemoryStats* stats) { FillMemoryStats(stats); }
 
 }  // namespace
 

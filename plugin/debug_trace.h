@@ -5,13 +5,15 @@
 
 #include <cstdarg>
 
+#include "platform/printf_format.h"
+
 namespace zun {
 
 using DebugTraceSink = void (*)(const char* line);
 
 // Formats and hands the line to the installed sink; without one, nothing is
 // formatted.
-void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DebugTrace(const char* format, ...) ZUN_PRINTF_FORMAT(1, 2);
 
 // Replaces the sink (null: discard); returns the previous one.
 DebugTraceSink SetDebugTraceSink(DebugTraceSink sink);

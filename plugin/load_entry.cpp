@@ -4,6 +4,6 @@
 
 #include "plugin/plugin_module.h"
 
-extern "C" void load_zun_parties(zun::PluginHandshake* handshake) {
+extern "C" ZUN_EXPORT void ZUN_CALL load_zun_parties(zun::PluginHandshake* handshake) {
   zun::LoadPluginModule(handshake, zun::PluginModule{.shortName = "zun-parties"});
 }

@@ -2,8 +2,9 @@
 // plugin/plugin_module.h.
 #pragma once
 
+#include "boundary/boundary_call.h"
 #include "boundary/plugin_handshake.h"
 
 extern "C" {
-__attribute__((visibility("default"))) void load_zun_parties(zun::PluginHandshake* handshake);
+ZUN_EXPORT void ZUN_CALL load_zun_parties(zun::PluginHandshake* handshake);
 }

@@ -95,12 +95,12 @@ void PluginBase::UnregisterCoreEvent(const std::string& name) {
   coreEventHandlers_.erase(name);
 }
 
-void PluginBase::DeliverResourceEvent(CoreEvent* event) {
+void ZUN_CALL PluginBase::DeliverResourceEvent(CoreEvent* event) {
   if (event == nullptr || event->deliveryContext == nullptr) return;
   static_cast<PluginBase*>(event->deliveryContext)->DeliverCoreEvent(*event, framework_names::kPluginResourceEvent);
 }
 
-void PluginBase::DeliverServiceProxyEvent(CoreEvent* event) {
+void ZUN_CALL PluginBase::DeliverServiceProxyEvent(CoreEvent* event) {
   if (event == nullptr || event->deliveryContext == nullptr) return;
   static_cast<PluginBase*>(event->deliveryContext)
       ->DeliverCoreEvent(*event, framework_names::kPluginServiceProxyResponse);

@@ -103,8 +103,8 @@ class PluginBase {
   // Unsubscribes from the core and forgets the handler.
   void UnregisterCoreEvent(const std::string& name);
   // Delivery functions handed to the core.
-  static void DeliverResourceEvent(CoreEvent* event);
-  static void DeliverServiceProxyEvent(CoreEvent* event);
+  static void ZUN_CALL DeliverResourceEvent(CoreEvent* event);
+  static void ZUN_CALL DeliverServiceProxyEvent(CoreEvent* event);
   // Calls the exact handler of the event's uri ("/" prefixed when missing),
   // then every matching pattern handler in pattern order.
   void DispatchResourceEvent(const Client::PluginResourceEvent& event);

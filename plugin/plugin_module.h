@@ -5,8 +5,7 @@
 //
 //   void RegisterPartyApi(zun::BackendPlugin& plugin);   // registers functions
 //
-//   extern "C" [[gnu::visibility("default")]]
-//   void load_zun_parties(zun::PluginHandshake* handshake) {
+//   extern "C" ZUN_EXPORT void ZUN_CALL load_zun_parties(zun::PluginHandshake* handshake) {
 //     zun::LoadPluginModule(handshake, {.shortName = "zun-parties", .registerApi = RegisterPartyApi});
 //   }
 #pragma once

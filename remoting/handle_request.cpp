@@ -231,7 +231,7 @@ void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endp
   CallFunction(context, match, response, request);
 }
 
-void HandleRequest(ResponseRecord* response, IncomingRequest* request) {
+void ZUN_CALL HandleRequest(ResponseRecord* response, IncomingRequest* request) {
   if (response == nullptr) return;
   const auto* binding =
       request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;

@@ -21,7 +21,7 @@ class BindingContext;
 struct RemotingEndpoint;
 
 // The entry stored in every exported function's description.
-void HandleRequest(ResponseRecord* response, IncomingRequest* request);
+void ZUN_CALL HandleRequest(ResponseRecord* response, IncomingRequest* request);
 
 // The dispatcher on an endpoint already known: what HandleRequest runs once
 // it has read the request's endpoint binding.

@@ -29,11 +29,11 @@ using HeaderPair = const char* [2];
   return code >= 1 && code <= 3 ? code : 0;
 }
 
-uint32_t ReadBodySource(void* source, uintptr_t first, uintptr_t second, uintptr_t third) {
+uint32_t ZUN_CALL ReadBodySource(void* source, uintptr_t first, uintptr_t second, uintptr_t third) {
   return static_cast<ResponseBodySource*>(source)->Read(first, second, third);
 }
 
-void ReleaseBodySource(void* source) { delete static_cast<ResponseBodySource*>(source); }
+void ZUN_CALL ReleaseBodySource(void* source) { delete static_cast<ResponseBodySource*>(source); }
 
 void WriteHeaders(ResponseRecord& response, const std::map<std::string, std::string>& headers) {
   if (headers.empty()) return;
@@ -81,7 +81,7 @@ void WriteResponse(ResponseRecord& response, RemotingResult& result,
   HandOverBody(response, result);
 }
 
-void ReleaseResponse(ResponseRecord* response) {
+void ZUN_CALL ReleaseResponse(ResponseRecord* response) {
   if (response == nullptr) return;
   ReleaseFlatValue(response->result);
   FrameworkAllocator::Free(response->errorText);

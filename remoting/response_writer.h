@@ -22,6 +22,6 @@ struct RemotingResult;
 void WriteResponse(ResponseRecord& response, RemotingResult& result, const BindingContext* context);
 
 // Frees what the record points to (the body source excepted) and zeroes it.
-void ReleaseResponse(ResponseRecord* response);
+void ZUN_CALL ReleaseResponse(ResponseRecord* response);
 
 }  // namespace zun

@@ -18,6 +18,9 @@ native_packages=(
 native_packages+=(libcpp-httplib-dev curl)
 x86_packages=(g++-multilib qemu-user libyaml-dev:i386)
 
+# The Windows flavours: MinGW-w64 cross compilers, Wine, cross-built libyaml.
+"$(dirname "$0")"/install-windows-deps.sh
+
 missing=()
 for p in "${native_packages[@]}" "${x86_packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

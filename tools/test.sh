@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds both flavours and runs every test: the native build with address and
+# Builds the flavours and runs every test: the native build with address and
 # undefined-behaviour sanitizers, the 32-bit x86 build under user-mode
-# emulation, the concurrency tests under ThreadSanitizer, then each fuzz
-# target for a short bounded time.
+# emulation, the Windows DLLs (win32 checked, win64 tested under Wine), the
+# concurrency tests under ThreadSanitizer, then each fuzz target for a short
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -26,6 +27,20 @@ ctest --test-dir build-x86 --output-on-failure -j"$jobs"
 tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
   build/lib/zun-test-plugin.so build-x86/lib/zun-test-plugin.so
 tools/check-exports.sh build/lib/zun-party-demo.so build-x86/lib/zun-party-demo.so
+
+# Windows: the 32-bit production DLL is built and checked (this kernel cannot
+# run 32-bit Windows programs); the 64-bit flavour runs every test under Wine,
+# one Wine process per test program, with one Wine server kept up for all.
+tools/configure.sh win32
+cmake --build build-win32 -j"$jobs"
+tools/check-exports.sh build-win32/bin/zun-parties.dll
+tools/check-dll-imports.sh build-win32/bin/zun-parties.dll build-win32/bin/zun-loader.exe
+tools/configure.sh win64
+cmake --build build-win64 -j"$jobs"
+tools/check-exports.sh build-win64/bin/zun-parties.dll
+tools/wine-run.sh wineboot --init >/dev/null 2>&1 || true  # creates the Wine prefix once
+ctest --test-dir build-win64 --output-on-failure -j"$jobs"
+tools/wine-run.sh build-win64/bin/zun-loader.exe
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the tests that
 # run threads against each other get a flavour of their own.

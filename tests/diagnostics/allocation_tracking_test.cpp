@@ -3,13 +3,13 @@
 #include "diagnostics/allocation_tracking.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "diagnostics/framework_allocator.h"
+#include "platform/heap_block.h"
 
 // Refused requests must come back as null rather than stop the test.
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +43,7 @@ TEST_F(CountingHooksTest, FirstAllocationSetsThePeak) {
   ASSERT_NE(block, nullptr);
   const AllocationCounters read = Read();
   EXPECT_GE(read.bytesAllocated, 10U);
-  EXPECT_EQ(read.bytesAllocated, malloc_usable_size(block));
+  EXPECT_EQ(read.bytesAllocated, platform::HeapBlockSize(block));
   EXPECT_EQ(read.allocations, 1U);
   EXPECT_EQ(read.peakLiveBytes, read.bytesAllocated);
   EXPECT_EQ(read.liveAllocationsAtPeak, 1U);
@@ -63,7 +63,7 @@ TEST_F(CountingHooksTest, ReallocatingNullIsOneAllocationAndNoFree) {
   ASSERT_NE(block, nullptr);
   AllocationCounters read = Read();
   EXPECT_EQ(read.allocations, 1U);
-  EXPECT_EQ(read.bytesAllocated, malloc_usable_size(block));
+  EXPECT_EQ(read.bytesAllocated, platform::HeapBlockSize(block));
   EXPECT_EQ(read.frees, 0U);
   EXPECT_EQ(read.liveAllocationsAtPeak, 1U);
   FrameworkAllocator::Free(block);
@@ -120,7 +120,7 @@ TEST_F(CountingHooksTest, DuplicatedTextIsCountedAsItsBlock) {
   ASSERT_NE(copy, nullptr);
   EXPECT_STREQ(copy, "twelve chars");
   EXPECT_EQ(Read().allocations, 1U);
-  EXPECT_EQ(Read().bytesAllocated, malloc_usable_size(copy));
+  EXPECT_EQ(Read().bytesAllocated, platform::HeapBlockSize(copy));
   EXPECT_GE(Read().bytesAllocated, 13U);
   FrameworkAllocator::Free(copy);
   EXPECT_EQ(FrameworkAllocator::DuplicateText(nullptr), nullptr);
@@ -154,7 +154,7 @@ TEST(AllocationTrackingTest, InstallsOnceAndCountsTheAllocationsOfEightThreads) 
   ASSERT_NE(block, nullptr);
   const AllocationCounters after = ReadAllocationCounters();
   EXPECT_EQ(after.allocations, before.allocations + 1);
-  EXPECT_EQ(after.bytesAllocated, before.bytesAllocated + malloc_usable_size(block));
+  EXPECT_EQ(after.bytesAllocated, before.bytesAllocated + platform::HeapBlockSize(block));
   FrameworkAllocator::Free(block);
   for (void* each : blocks) FrameworkAllocator::Free(each);
   EXPECT_EQ(ReadAllocationCounters().frees, after.frees + blocks.size() + 1);

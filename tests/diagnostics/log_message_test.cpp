@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "platform/printf_format.h"
 #include "tests/diagnostics/capturing_log_target.h"
 
 namespace zun {
@@ -16,7 +17,7 @@ using testing::CapturingLogTarget;
 using testing::LoggingTest;
 
 void LogThroughList(LogLevel level, LogGroupMask groups, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    ZUN_PRINTF_FORMAT(3, 4);
 void LogThroughList(LogLevel level, LogGroupMask groups, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

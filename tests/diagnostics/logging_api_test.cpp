@@ -7,6 +7,7 @@
 #include <string>
 
 #include "diagnostics/log_manager.h"
+#include "platform/printf_format.h"
 #include "tests/diagnostics/capturing_log_target.h"
 
 namespace zun {
@@ -15,7 +16,7 @@ namespace {
 using testing::CapturingLogTarget;
 using testing::LoggingTest;
 
-void LogThroughApi(const LoggingApi& api, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogThroughApi(const LoggingApi& api, const char* format, ...) ZUN_PRINTF_FORMAT(2, 3);
 void LogThroughApi(const LoggingApi& api, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

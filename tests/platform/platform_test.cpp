@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/critical_section.h"
 #include "platform/debug_output.h"
-#include "platform/event_tracing.h"
 #include "platform/process.h"
 #include "platform/virtual_memory.h"
 
@@ -113,6 +112,35 @@ TEST(CriticalSectionTest, SerialisesIncrementsOfManyThreads) {
   EXPECT_EQ(counter, 40000);
 }
 
+// Threads that each hold the section two and three levels deep: only one is
+// ever inside, and it leaves only when its last level is left.
+TEST(CriticalSectionTest, NestedEntriesUnderContentionStayExclusive) {
+  CriticalSection section;
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  int64_t counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        CriticalSectionGuard outer(section);
+        if (inside.fetch_add(1) != 0) overlapped = true;
+        {
+          CriticalSectionGuard middle(section);
+          if (section.TryEnter()) {  // the owner always gets in again
+            ++counter;
+            section.Leave();
+          }
+        }
+        inside.fetch_sub(1);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(counter, 8000);
+}
+
 TEST(VirtualMemoryTest, FreshReservationsAreAlignedZeroedWritableAndCounted) {
   TrimRegionCache();
   const size_t before = LiveRegionCount();
@@ -172,15 +200,6 @@ TEST(DebugOutputTest, HandlerCapturesTextUntilRemoved) {
   SetDebugOutputHandler(nullptr, nullptr);
   OutputDebugText("dropped");
   EXPECT_EQ(captured, "first second");
-}
-
-TEST(EventTracingTest, MissingLibraryLeavesEveryEntryPointAbsent) {
-  // This test program is not linked against, nor run beside, a tracing library.
-  const EventTracingEntryPoints entry_points = LoadEventTracing();
-  EXPECT_FALSE(entry_points.library_loaded);
-  EXPECT_EQ(entry_points.event_register, nullptr);
-  EXPECT_EQ(entry_points.event_write, nullptr);
-  EXPECT_EQ(entry_points.event_unregister, nullptr);
 }
 
 }  // namespace

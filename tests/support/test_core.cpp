@@ -139,7 +139,8 @@ bool TestCore::Deliver(const std::string& name, const FlatValue& payload) {
   return true;
 }
 
-void TestCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request) {
+void ZUN_CALL TestCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* response,
+                                         IncomingRequest* request) {
   TestCore& core = Of(self);
   CoreCall call = MakeCall(CallKind::SendRequest, self);
   call.method = request->method;
@@ -172,29 +173,29 @@ void TestCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* respo
   response->release = ReleaseResponse;
 }
 
-void TestCore::ReleaseResponse(ResponseRecord* response) {
+void ZUN_CALL TestCore::ReleaseResponse(ResponseRecord* response) {
   ReleaseFlatValue(response->result);
   FrameworkAllocator::Free(response->errorText);
   std::memset(static_cast<void*>(response), 0, sizeof(ResponseRecord));
   releasedResponses_.fetch_add(1);
 }
 
-uintptr_t TestCore::Slot1Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second) {
+uintptr_t ZUN_CALL TestCore::Slot1Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second) {
   CoreCall call = MakeCall(CallKind::Slot1, self);
   call.words = {first, second};
   Of(self).Record(std::move(call));
   return kSlotAnswer + 1;
 }
 
-uintptr_t TestCore::Slot2Entry(const CoreFunctions* self, uintptr_t word) {
+uintptr_t ZUN_CALL TestCore::Slot2Entry(const CoreFunctions* self, uintptr_t word) {
   CoreCall call = MakeCall(CallKind::Slot2, self);
   call.words = {word};
   Of(self).Record(std::move(call));
   return kSlotAnswer + 2;
 }
 
-void TestCore::SubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext,
-                              CoreEventDelivery deliver, void* deliveryContext, uint32_t flag) {
+void ZUN_CALL TestCore::SubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext,
+                                       CoreEventDelivery deliver, void* deliveryContext, uint32_t flag) {
   TestCore& core = Of(self);
   CoreCall call = MakeCall(CallKind::SubscribeEvent, self);
   call.name = name;
@@ -209,7 +210,7 @@ void TestCore::SubscribeEntry(const CoreFunctions* self, const char* name, uintp
   core.Record(std::move(call));
 }
 
-void TestCore::UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext) {
+void ZUN_CALL TestCore::UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext) {
   TestCore& core = Of(self);
   CoreCall call = MakeCall(CallKind::UnsubscribeEvent, self);
   call.name = name;
@@ -221,8 +222,8 @@ void TestCore::UnsubscribeEntry(const CoreFunctions* self, const char* name, uin
   core.Record(std::move(call));
 }
 
-uintptr_t TestCore::Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second, uintptr_t third,
-                               double real, uintptr_t fourth) {
+uintptr_t ZUN_CALL TestCore::Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second,
+                                        uintptr_t third, double real, uintptr_t fourth) {
   CoreCall call = MakeCall(CallKind::Slot5, self);
   call.words = {first, second, third, fourth};
   call.real = real;
@@ -230,12 +231,12 @@ uintptr_t TestCore::Slot5Entry(const CoreFunctions* self, uintptr_t first, uintp
   return kSlotAnswer + 5;
 }
 
-uintptr_t TestCore::Slot6Entry(const CoreFunctions* self) {
+uintptr_t ZUN_CALL TestCore::Slot6Entry(const CoreFunctions* self) {
   Of(self).Record(MakeCall(CallKind::Slot6, self));
   return kSlotAnswer + 6;
 }
 
-uintptr_t TestCore::Slot7Entry(const CoreFunctions* self, const char* text, uintptr_t word) {
+uintptr_t ZUN_CALL TestCore::Slot7Entry(const CoreFunctions* self, const char* text, uintptr_t word) {
   CoreCall call = MakeCall(CallKind::Slot7, self);
   call.name = text;
   call.words = {word};
@@ -243,12 +244,12 @@ uintptr_t TestCore::Slot7Entry(const CoreFunctions* self, const char* text, uint
   return kSlotAnswer + 7;
 }
 
-uintptr_t TestCore::Slot8Entry(const CoreFunctions* self) {
+uintptr_t ZUN_CALL TestCore::Slot8Entry(const CoreFunctions* self) {
   Of(self).Record(MakeCall(CallKind::Slot8, self));
   return kSlotAnswer + 8;
 }
 
-void TestCore::LogEntry(const CoreFunctions* self, int32_t level, const char* text) {
+void ZUN_CALL TestCore::LogEntry(const CoreFunctions* self, int32_t level, const char* text) {
   CoreCall call = MakeCall(CallKind::Log, self);
   call.level = level;
   call.name = text;

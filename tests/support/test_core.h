@@ -115,19 +115,20 @@ class TestCore {
   };
 
   static TestCore& Of(const CoreFunctions* self);
-  static void SendRequestEntry(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request);
-  static uintptr_t Slot1Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second);
-  static uintptr_t Slot2Entry(const CoreFunctions* self, uintptr_t word);
-  static void SubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext,
-                             CoreEventDelivery deliver, void* deliveryContext, uint32_t flag);
-  static void UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext);
-  static uintptr_t Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second, uintptr_t third,
-                              double real, uintptr_t fourth);
-  static uintptr_t Slot6Entry(const CoreFunctions* self);
-  static uintptr_t Slot7Entry(const CoreFunctions* self, const char* text, uintptr_t word);
-  static uintptr_t Slot8Entry(const CoreFunctions* self);
-  static void LogEntry(const CoreFunctions* self, int32_t level, const char* text);
-  static void ReleaseResponse(ResponseRecord* response);
+  static void ZUN_CALL SendRequestEntry(const CoreFunctions* self, ResponseRecord* response,
+                                        IncomingRequest* request);
+  static uintptr_t ZUN_CALL Slot1Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second);
+  static uintptr_t ZUN_CALL Slot2Entry(const CoreFunctions* self, uintptr_t word);
+  static void ZUN_CALL SubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext,
+                                      CoreEventDelivery deliver, void* deliveryContext, uint32_t flag);
+  static void ZUN_CALL UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext);
+  static uintptr_t ZUN_CALL Slot5Entry(const CoreFunctions* self, uintptr_t first, uintptr_t second,
+                                       uintptr_t third, double real, uintptr_t fourth);
+  static uintptr_t ZUN_CALL Slot6Entry(const CoreFunctions* self);
+  static uintptr_t ZUN_CALL Slot7Entry(const CoreFunctions* self, const char* text, uintptr_t word);
+  static uintptr_t ZUN_CALL Slot8Entry(const CoreFunctions* self);
+  static void ZUN_CALL LogEntry(const CoreFunctions* self, int32_t level, const char* text);
+  static void ZUN_CALL ReleaseResponse(ResponseRecord* response);
 
   void Record(CoreCall call);
 

@@ -79,7 +79,7 @@ void RegisterTestApi(BackendPlugin& plugin) {
 }  // namespace
 }  // namespace zun::test_plugin
 
-extern "C" [[gnu::visibility("default")]] void load_zun_test_plugin(zun::PluginHandshake* handshake) {
+extern "C" ZUN_EXPORT void ZUN_CALL load_zun_test_plugin(zun::PluginHandshake* handshake) {
   zun::LoadPluginModule(handshake, {.shortName = zun::test_plugin::kShortName,
                                     .registerApi = zun::test_plugin::RegisterTestApi});
 }

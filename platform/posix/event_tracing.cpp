@@ -1,4 +1,4 @@
-// Run-time lookup of the event-tracing service.
+// Run-time lookup of the event-tracing service in its shared library.
 #include "platform/event_tracing.h"
 
 #include <dlfcn.h>
@@ -6,6 +6,8 @@
 namespace zun::platform {
 
 namespace {
+constexpr const char* kEventTracingLibraryName = "libzun-event-tracing.so";
+
 template <typename Fn>
 Fn LookUp(void* library, const char* name) {
   return reinterpret_cast<Fn>(dlsym(library, name));

@@ -1,4 +1,4 @@
-// Monotonic counter in nanoseconds; local time from the C library.
+// Monotonic counter in nanoseconds (CLOCK_MONOTONIC); local time from the C library.
 #include "platform/clock.h"
 
 #include <ctime>

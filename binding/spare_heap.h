@@ -1,0 +1,32 @@
+// One emptied value heap per thread, kept for the thread's next tree, so that
+// short-lived trees (a converted record, a request's arguments) skip creating
+// a heap. Every thread's spare is listed module-wide: a spare is freed when
+// its thread ends, and the spares of threads that outlive the module (the
+// core's threads, when the core unloads the plugin) are freed when the module
+// unloads, so load and unload cycles leave nothing behind.
+#pragma once
+
+#include <cstddef>
+
+namespace zun {
+
+class BindingHeap;
+
+namespace spare_heap {
+
+// The calling thread's spare, which it gives up; null when it has none.
+[[nodiscard]] BindingHeap* Take();
+
+// Keeps `heap` as the calling thread's spare; false (and the heap stays the
+// caller's) when the thread already has one.
+[[nodiscard]] bool Keep(BindingHeap* heap);
+
+// Spares held by all threads. Exact only while no other thread uses heaps.
+[[nodiscard]] size_t Count();
+
+// Frees every thread's spare. The module's unload does this; it must not
+// run while another thread is inside the module.
+void ReleaseAll();
+
+}  // namespace spare_heap
+}  // namespace zun
