@@ -16,8 +16,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      const bool standsForTheBenchmark = run.run_type == Run::RT_Iteration ||
-                                         run.aggregate_name == "median" || run.aggregate_name == "min";
+      const bool standsForTheBenchmark =
+          run.run_type == Run::RT_Iteration || run.aggregate_name == "median" || run.aggregate_name == "min";
       if (!standsForTheBenchmark) continue;
       const double nanoseconds =
           run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);

@@ -54,20 +54,23 @@ struct Order {
 };
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Point, x, y, tag)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Order, id, count, total, mask, small, priority, active,
-                                   archived, ratio, price, weight, name, owner, note, region,
-                                   level, origin, points, tags, version)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Order, id, count, total, mask, small, priority, active, archived, ratio,
+                                   price, weight, name, owner, note, region, level, origin, points, tags,
+                                   version)
 
 }  // namespace bench
 
 namespace zun {
-template <> struct StaticTypeName<::bench::Level> {
+template <>
+struct StaticTypeName<::bench::Level> {
   static std::string Spell() { return "enum Bench::Level"; }
 };
-template <> struct StaticTypeName<::bench::Point> {
+template <>
+struct StaticTypeName<::bench::Point> {
   static std::string Spell() { return "struct Bench::Point"; }
 };
-template <> struct StaticTypeName<::bench::Order> {
+template <>
+struct StaticTypeName<::bench::Order> {
   static std::string Spell() { return "struct Bench::Order"; }
 };
 }  // namespace zun
@@ -199,14 +202,12 @@ bool HandToNative(const BindingProperty& value, Order& order) {
   if (value.Kind() != BindingKind::Structure) return false;
   bool ok = ReadSigned(value, "id", order.id) && ReadUnsigned(value, "count", order.count) &&
             ReadSigned(value, "total", order.total) && ReadUnsigned(value, "mask", order.mask) &&
-            ReadSigned(value, "small", order.small) &&
-            ReadUnsigned(value, "priority", order.priority) &&
-            ReadBool(value, "active", order.active) &&
-            ReadBool(value, "archived", order.archived) && ReadReal(value, "ratio", order.ratio) &&
-            ReadReal(value, "price", order.price) && ReadReal(value, "weight", order.weight) &&
-            ReadText(value, "name", order.name) && ReadText(value, "owner", order.owner) &&
-            ReadText(value, "note", order.note) && ReadText(value, "region", order.region) &&
-            ReadSigned(value, "version", order.version);
+            ReadSigned(value, "small", order.small) && ReadUnsigned(value, "priority", order.priority) &&
+            ReadBool(value, "active", order.active) && ReadBool(value, "archived", order.archived) &&
+            ReadReal(value, "ratio", order.ratio) && ReadReal(value, "price", order.price) &&
+            ReadReal(value, "weight", order.weight) && ReadText(value, "name", order.name) &&
+            ReadText(value, "owner", order.owner) && ReadText(value, "note", order.note) &&
+            ReadText(value, "region", order.region) && ReadSigned(value, "version", order.version);
   if (!ok) return false;
   const BindingProperty& level = value.Member("level");
   const int32_t number = level.GetEnum().value;
@@ -251,8 +252,7 @@ void HandToValue(const Order& order, BindingProperty& value) {
   value.Member("owner").SetString(order.owner);
   value.Member("note").SetString(order.note);
   value.Member("region").SetString(order.region);
-  value.Member("level").SetEnum(static_cast<int32_t>(order.level),
-                                &zun::StaticType::Get<Level>());
+  value.Member("level").SetEnum(static_cast<int32_t>(order.level), &zun::StaticType::Get<Level>());
   HandPointToValue(order.origin, value.Member("origin"));
   BindingProperty& points = value.Member("points");
   points.MakeCollection();
@@ -339,19 +339,20 @@ namespace zun::bench {
 void RegisterBenchmarks() {}
 
 void PrintSummary(const SummaryTimes& times) {
-  std::printf("\n%-10s %14s %12s %12s %16s %18s\n", "direction", "generic cpu ns", "hand ns",
-              "nlohmann ns", "generic/hand", "nlohmann/generic");
+  std::printf("\n%-10s %14s %12s %12s %16s %18s\n", "direction", "generic cpu ns", "hand ns", "nlohmann ns",
+              "generic/hand", "nlohmann/generic");
   for (const char* direction : {"ToNative", "ToValue"}) {
     const std::string prefix = direction;
     const double generic = times.Nanoseconds(prefix + "Generic");
     const double hand = times.Nanoseconds(prefix + "Hand");
     const double nlohmann = times.Nanoseconds(prefix + "Nlohmann");
     if (generic == 0 || hand == 0 || nlohmann == 0) continue;
-    std::printf("%-10s %14.0f %12.0f %12.0f %15.2fx %17.2fx\n", direction, generic, hand,
-                nlohmann, generic / hand, nlohmann / generic);
+    std::printf("%-10s %14.0f %12.0f %12.0f %15.2fx %17.2fx\n", direction, generic, hand, nlohmann,
+                generic / hand, nlohmann / generic);
   }
-  std::printf("(generic/hand: lower is better, 1.00 = as fast as hand-written; "
-              "nlohmann/generic: above 1 means faster than nlohmann)\n");
+  std::printf(
+      "(generic/hand: lower is better, 1.00 = as fast as hand-written; "
+      "nlohmann/generic: above 1 means faster than nlohmann)\n");
 }
 
 }  // namespace zun::bench

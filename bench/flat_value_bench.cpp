@@ -11,10 +11,10 @@
 #include "bench/bench_documents.h"
 #include "bench/bench_summary.h"
 #include "binding/binding_property.h"
-#include "formats/json_reader.h"
-#include "plugin/backend_plugin.h"
 #include "boundary/core_interface.h"
 #include "boundary/flat_value_conversion.h"
+#include "formats/json_reader.h"
+#include "plugin/backend_plugin.h"
 #include "plugin/load_entry.h"
 
 namespace {
@@ -95,7 +95,7 @@ void BM_ResourceEventEndToEnd(benchmark::State& state) {
   core.functions.Log = Log;
   core.wanted = "OnJsonApiEvent_zun-parties_api_parties";
   benchCore = &core;
-  CoreInterface interface{&core.functions, 1};
+  CoreInterface interface { &core.functions, 1 };
 
   PluginHandshake handshake{18, 0, 0, nullptr, nullptr, nullptr, nullptr};
   load_zun_parties(&handshake);
@@ -104,8 +104,9 @@ void BM_ResourceEventEndToEnd(benchmark::State& state) {
   callbacks->Initialize(plugin, &interface);
   auto& backend = *static_cast<BackendPlugin*>(plugin);
   int64_t handled = 0;
-  backend.SetResourcePatternHandler("/zun-parties/api/parties/*",
-                                    [&](const Client::PluginResourceEvent& event) { handled += event.eventType; });
+  backend.SetResourcePatternHandler(
+      "/zun-parties/api/parties/*",
+      [&](const Client::PluginResourceEvent& event) { handled += event.eventType; });
   backend.Subscribe("/zun-parties/api/parties/7");
 
   BindingProperty payload;
@@ -141,9 +142,10 @@ void PrintSummary(const SummaryTimes& times) {
   const double toFlat = times.Nanoseconds("BM_ValueToFlat");
   const double fromFlat = times.Nanoseconds("BM_FlatToValue");
   if (fromText > 0 && toFlat > 0 && fromFlat > 0) {
-    std::printf("\ntwitter.json, CPU us per tree: from its text %.1f, to the flat form %.1f (x%.2f), "
-                "from the flat form %.1f (x%.2f)\n",
-                fromText / 1e3, toFlat / 1e3, toFlat / fromText, fromFlat / 1e3, fromFlat / fromText);
+    std::printf(
+        "\ntwitter.json, CPU us per tree: from its text %.1f, to the flat form %.1f (x%.2f), "
+        "from the flat form %.1f (x%.2f)\n",
+        fromText / 1e3, toFlat / 1e3, toFlat / fromText, fromFlat / 1e3, fromFlat / fromText);
     std::printf("(x: the time against building the tree from its text, lower is faster)\n");
   }
   const double event = times.Nanoseconds("BM_ResourceEventEndToEnd");

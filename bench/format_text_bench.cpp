@@ -17,8 +17,8 @@ const int kPosition = 1234;
 
 void BM_FormatText(benchmark::State& state) {
   for (auto _ : state) {
-    std::string text = zun::FormatText("Unknown argument '%1' for '%2' at %3.", kArgumentName,
-                                       kFunctionName, kPosition);
+    std::string text =
+        zun::FormatText("Unknown argument '%1' for '%2' at %3.", kArgumentName, kFunctionName, kPosition);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -70,9 +70,10 @@ void PrintSummary(const SummaryTimes& times) {
   if (ours == 0 || raw == 0 || withString == 0 || library == 0) return;
   std::printf("\nCPU ns per call: FormatText %.1f, snprintf %.1f, snprintf+string %.1f, fmt::format %.1f\n",
               ours, raw, withString, library);
-  std::printf("FormatText / (snprintf+string) = %.2f, FormatText / snprintf = %.2f, "
-              "fmt::format / (snprintf+string) = %.2f\n",
-              ours / withString, ours / raw, library / withString);
+  std::printf(
+      "FormatText / (snprintf+string) = %.2f, FormatText / snprintf = %.2f, "
+      "fmt::format / (snprintf+string) = %.2f\n",
+      ours / withString, ours / raw, library / withString);
 }
 
 }  // namespace zun::bench

@@ -32,8 +32,8 @@
 namespace {
 
 const char* const kDocuments[] = {"twitter.json", "citm_catalog.json", "canada.json"};
-const char* const kReaders[] = {"DeserializeJson", "RapidJsonDocument", "RapidJsonSaxNull", "RapidJsonSaxInterning"};
-
+const char* const kReaders[] = {"DeserializeJson", "RapidJsonDocument", "RapidJsonSaxNull",
+                                "RapidJsonSaxInterning"};
 
 zun::BindingResult ParseOurs(const std::string& text) {
   zun::BindingResult result = zun::DeserializeJson(text.c_str());
@@ -89,7 +89,8 @@ struct Figures {
 std::map<std::string, std::map<std::string, Figures>> gFigures;  // document -> reader -> figures
 
 // CPU seconds of one parse of `document` by `reader`.
-double SecondsOf(const zun::bench::SummaryTimes& times, const std::string& reader, const std::string& document) {
+double SecondsOf(const zun::bench::SummaryTimes& times, const std::string& reader,
+                 const std::string& document) {
   return times.Seconds(reader + "/" + document);
 }
 
@@ -102,7 +103,8 @@ void Measure(benchmark::State& state, const std::string& document, const char* r
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   if constexpr (!std::is_same_v<decltype(parse(text)), bool>) {
-    gFigures[document][reader].heldPerInputByte = zun::bench::HeldPerInputByte(text.size(), [&] { return parse(text); });
+    gFigures[document][reader].heldPerInputByte =
+        zun::bench::HeldPerInputByte(text.size(), [&] { return parse(text); });
     state.counters["held_per_input_byte"] = gFigures[document][reader].heldPerInputByte;
   }
 }
@@ -117,24 +119,32 @@ void RegisterBenchmarks() {
   KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
-    benchmark::RegisterBenchmark(("DeserializeJson/" + name).c_str(), [name](benchmark::State& state) {
-      Measure(state, name, "DeserializeJson", ParseOurs);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("RapidJsonDocument/" + name).c_str(), [name](benchmark::State& state) {
-      Measure(state, name, "RapidJsonDocument", ParseDocument);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("RapidJsonSaxNull/" + name).c_str(), [name](benchmark::State& state) {
-      Measure(state, name, "RapidJsonSaxNull", ParseSaxNull);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("RapidJsonSaxInterning/" + name).c_str(), [name](benchmark::State& state) {
-      Measure(state, name, "RapidJsonSaxInterning", ParseSaxInterning);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(
+        ("DeserializeJson/" + name).c_str(),
+        [name](benchmark::State& state) { Measure(state, name, "DeserializeJson", ParseOurs); })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(
+        ("RapidJsonDocument/" + name).c_str(),
+        [name](benchmark::State& state) { Measure(state, name, "RapidJsonDocument", ParseDocument); })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(
+        ("RapidJsonSaxNull/" + name).c_str(),
+        [name](benchmark::State& state) { Measure(state, name, "RapidJsonSaxNull", ParseSaxNull); })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(
+        ("RapidJsonSaxInterning/" + name).c_str(),
+        [name](benchmark::State& state) { Measure(state, name, "RapidJsonSaxInterning", ParseSaxInterning); })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
   }
 }
 
 void PrintSummary(const SummaryTimes& times) {
-  std::printf("\n%-22s %-22s %9s %12s %12s %14s\n", "document", "reader", "MB/s", "vs Document", "vs SAX null",
-              "held/input B");
+  std::printf("\n%-22s %-22s %9s %12s %12s %14s\n", "document", "reader", "MB/s", "vs Document",
+              "vs SAX null", "held/input B");
   for (const char* document : kDocuments) {
     auto& byReader = gFigures[document];
     const double size = static_cast<double>(Document(document).size());
@@ -153,9 +163,10 @@ void PrintSummary(const SummaryTimes& times) {
       }
     }
   }
-  std::printf("(ratios: the anchor's time / this reader's time, higher is faster;\n"
-              " RapidJsonSaxInterning only tokenizes and interns the texts: no reader on this tokenizer\n"
-              " whose tree interns them can be faster)\n");
+  std::printf(
+      "(ratios: the anchor's time / this reader's time, higher is faster;\n"
+      " RapidJsonSaxInterning only tokenizes and interns the texts: no reader on this tokenizer\n"
+      " whose tree interns them can be faster)\n");
 }
 
 }  // namespace zun::bench

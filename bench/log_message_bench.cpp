@@ -17,7 +17,8 @@
 
 namespace {
 
-[[gnu::noinline]] void EmptyCall(zun::LogLevel level, zun::LogGroupMask groups, const char* format, int value) {
+[[gnu::noinline]] void EmptyCall(zun::LogLevel level, zun::LogGroupMask groups, const char* format,
+                                 int value) {
   benchmark::DoNotOptimize(level);
   benchmark::DoNotOptimize(groups);
   benchmark::DoNotOptimize(format);
@@ -68,7 +69,8 @@ void PrintSummary(const SummaryTimes& times) {
   std::printf("\nDropped log call, CPU ns per call (ratio to the empty call%s):\n",
               baseline > 0 ? "; ratio to spdlog" : "");
   for (const auto& [name, nanoseconds] : times.All()) {
-    std::printf("  %-28s %7.2f ns  x%.2f floor", name.c_str(), nanoseconds, floor > 0 ? nanoseconds / floor : 0.0);
+    std::printf("  %-28s %7.2f ns  x%.2f floor", name.c_str(), nanoseconds,
+                floor > 0 ? nanoseconds / floor : 0.0);
     if (baseline > 0) std::printf("  x%.2f spdlog", nanoseconds / baseline);
     std::printf("\n");
   }

@@ -30,15 +30,16 @@ namespace {
 const char* const kDocuments[] = {"twitter.msgpack", "citm_catalog.msgpack", "canada.msgpack"};
 const char* const kReaders[] = {"DeserializeMessagePack", "MsgpackUnpack", "TextInterning"};
 
-
 zun::BindingResult ParseOurs(const std::string& body) {
-  zun::MessagePackReadResult read =
-      zun::DeserializeMessagePack(reinterpret_cast<const uint8_t*>(body.data()), static_cast<uint32_t>(body.size()));
+  zun::MessagePackReadResult read = zun::DeserializeMessagePack(reinterpret_cast<const uint8_t*>(body.data()),
+                                                                static_cast<uint32_t>(body.size()));
   if (!read.result.Ok() || read.consumed != body.size()) std::abort();
   return std::move(read.result);
 }
 
-msgpack::object_handle ParseMsgpackC(const std::string& body) { return msgpack::unpack(body.data(), body.size()); }
+msgpack::object_handle ParseMsgpackC(const std::string& body) {
+  return msgpack::unpack(body.data(), body.size());
+}
 
 // Every member name and string of `object`, in document order.
 void CollectTexts(const msgpack::object& object, std::vector<std::string_view>& texts) {
@@ -92,7 +93,8 @@ void Measure(benchmark::State& state, const std::string& document, const char* r
     benchmark::DoNotOptimize(&tree);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
-  gFigures[document][reader].heldPerInputByte = zun::bench::HeldPerInputByte(body.size(), [&] { return parse(body); });
+  gFigures[document][reader].heldPerInputByte =
+      zun::bench::HeldPerInputByte(body.size(), [&] { return parse(body); });
   state.counters["held_per_input_byte"] = gFigures[document][reader].heldPerInputByte;
 }
 
@@ -106,18 +108,26 @@ void RegisterBenchmarks() {
   KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
-    benchmark::RegisterBenchmark(("DeserializeMessagePack/" + name).c_str(), [name](benchmark::State& state) {
-      Measure(state, name, "DeserializeMessagePack", ParseOurs);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("MsgpackUnpack/" + name).c_str(), [name](benchmark::State& state) {
-      Measure(state, name, "MsgpackUnpack", ParseMsgpackC);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("TextInterning/" + name).c_str(), [name](benchmark::State& state) {
-      const std::vector<std::string_view>& texts = DocumentTexts(name);
-      for (auto _ : state) InternTexts(texts);
-      state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * zun::bench::Document(name).size()));
-      state.counters["texts"] = static_cast<double>(texts.size());
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(
+        ("DeserializeMessagePack/" + name).c_str(),
+        [name](benchmark::State& state) { Measure(state, name, "DeserializeMessagePack", ParseOurs); })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(
+        ("MsgpackUnpack/" + name).c_str(),
+        [name](benchmark::State& state) { Measure(state, name, "MsgpackUnpack", ParseMsgpackC); })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(("TextInterning/" + name).c_str(),
+                                 [name](benchmark::State& state) {
+                                   const std::vector<std::string_view>& texts = DocumentTexts(name);
+                                   for (auto _ : state) InternTexts(texts);
+                                   state.SetBytesProcessed(static_cast<int64_t>(
+                                       state.iterations() * zun::bench::Document(name).size()));
+                                   state.counters["texts"] = static_cast<double>(texts.size());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
   }
 }
 
@@ -130,7 +140,8 @@ void PrintSummary(const SummaryTimes& times) {
     for (const char* reader : kReaders) {
       const double seconds = times.Seconds(std::string(reader) + "/" + document);
       if (seconds == 0) continue;
-      std::printf("%-22s %-24s %9.0f %13.2fx ", document, reader, size / seconds / 1e6, unpackSeconds / seconds);
+      std::printf("%-22s %-24s %9.0f %13.2fx ", document, reader, size / seconds / 1e6,
+                  unpackSeconds / seconds);
       // The interning floor keeps no tree to weigh.
       if (byReader[reader].heldPerInputByte > 0) {
         std::printf("%14.2f\n", byReader[reader].heldPerInputByte);
@@ -139,8 +150,9 @@ void PrintSummary(const SummaryTimes& times) {
       }
     }
   }
-  std::printf("(ratio: msgpack::unpack's time / this reader's time, higher is faster;\n"
-              " TextInterning only interns the document's texts: no tree that interns them can be faster)\n");
+  std::printf(
+      "(ratio: msgpack::unpack's time / this reader's time, higher is faster;\n"
+      " TextInterning only interns the document's texts: no tree that interns them can be faster)\n");
 }
 
 }  // namespace zun::bench

@@ -48,8 +48,7 @@ class FindItemInvoker : public zun::RemotingInvoker {
   uintptr_t PrepareArguments(zun::RemotingResult& result, std::span<zun::BindingProperty> arguments,
                              uintptr_t) override {
     zun::BindingResult& status = result.result;
-    id_ = static_cast<int32_t>(
-        zun::ToSigned(status, arguments[0], "id", INT32_MIN, INT32_MAX, "int32"));
+    id_ = static_cast<int32_t>(zun::ToSigned(status, arguments[0], "id", INT32_MIN, INT32_MAX, "int32"));
     sort_ = zun::ToText(status, arguments[1], "sort", context_);
     filter_ = zun::ToText(status, arguments[2], "filter", context_);
     return 0;
@@ -99,10 +98,10 @@ zun::BindingContext& Context() {
   return context;
 }
 
-std::unique_ptr<BenchEndpoint> MakeEndpoint(
-    const char* name, const char* pathTemplate, zun::HttpMethod method,
-    std::vector<std::pair<const char*, ArgumentLocation>> arguments,
-    std::unique_ptr<zun::RemotingInvoker> invoker) {
+std::unique_ptr<BenchEndpoint> MakeEndpoint(const char* name, const char* pathTemplate,
+                                            zun::HttpMethod method,
+                                            std::vector<std::pair<const char*, ArgumentLocation>> arguments,
+                                            std::unique_ptr<zun::RemotingInvoker> invoker) {
   auto made = std::make_unique<BenchEndpoint>();
   made->function.name = name;
   for (const auto& [argumentName, location] : arguments) {
@@ -122,8 +121,7 @@ std::unique_ptr<BenchEndpoint> MakeEndpoint(
   return made;
 }
 
-zun::IncomingRequest MakeRequest(zun::HttpMethod method, const char* path,
-                                 BenchEndpoint& endpoint) {
+zun::IncomingRequest MakeRequest(zun::HttpMethod method, const char* path, BenchEndpoint& endpoint) {
   zun::IncomingRequest request{};
   request.method = static_cast<uint32_t>(method);
   request.path = path;
@@ -170,9 +168,8 @@ std::vector<char> BodyBuffer(const std::string& document) {
 }
 
 void PostDispatched(benchmark::State& state, const char* document, const char* contentType) {
-  auto endpoint =
-      MakeEndpoint("postDocument", "/documents", zun::HttpMethod::Post,
-                   {{"doc", ArgumentLocation::Body}}, std::make_unique<TakeValueInvoker>());
+  auto endpoint = MakeEndpoint("postDocument", "/documents", zun::HttpMethod::Post,
+                               {{"doc", ArgumentLocation::Body}}, std::make_unique<TakeValueInvoker>());
   const std::vector<char> body = BodyBuffer(document);
   zun::IncomingRequest request = MakeRequest(zun::HttpMethod::Post, "/documents", *endpoint);
   request.contentType = contentType;
@@ -208,8 +205,7 @@ void RouteCompiledOnce(benchmark::State& state) {
     zun::RequestMatch match;
     match.method = zun::HttpMethod::Get;
     match.path = kRoutePath;
-    benchmark::DoNotOptimize(
-        zun::MatchRoutes(match, std::span<const zun::RemotingRoute>(&route, 1)));
+    benchmark::DoNotOptimize(zun::MatchRoutes(match, std::span<const zun::RemotingRoute>(&route, 1)));
     benchmark::DoNotOptimize(match.parameters);
   }
 }
@@ -236,9 +232,8 @@ void RouteRegexPerRequest(benchmark::State& state) {
 std::string MegabytePath() { return "/files/" + std::string(1 << 20, 'x'); }
 
 void LongPathDispatched(benchmark::State& state) {
-  auto endpoint =
-      MakeEndpoint("file", "/files/{+path}", zun::HttpMethod::Get,
-                   {{"path", ArgumentLocation::Path}}, std::make_unique<TakeValueInvoker>());
+  auto endpoint = MakeEndpoint("file", "/files/{+path}", zun::HttpMethod::Get,
+                               {{"path", ArgumentLocation::Path}}, std::make_unique<TakeValueInvoker>());
   const std::string path = MegabytePath();
   zun::IncomingRequest request = MakeRequest(zun::HttpMethod::Get, path.c_str(), *endpoint);
   for (auto _ : state) Dispatch(request);
@@ -246,8 +241,7 @@ void LongPathDispatched(benchmark::State& state) {
 
 void LongPathCopied(benchmark::State& state) {
   const std::string path = MegabytePath();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(zun::PercentDecode(std::string_view(path).substr(7)));
+  for (auto _ : state) benchmark::DoNotOptimize(zun::PercentDecode(std::string_view(path).substr(7)));
 }
 
 }  // namespace
@@ -256,10 +250,8 @@ namespace zun::bench {
 
 void RegisterBenchmarks() {
   zun::bench::KeepFreedMemory();
-  benchmark::RegisterBenchmark("GetDispatched", GetDispatched)
-      ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("GetDirect", GetDirect)
-      ->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("GetDispatched", GetDispatched)->ComputeStatistics("min", zun::bench::Fastest);
+  benchmark::RegisterBenchmark("GetDirect", GetDirect)->ComputeStatistics("min", zun::bench::Fastest);
   benchmark::RegisterBenchmark(
       "PostJsonDispatched",
       [](benchmark::State& state) { PostDispatched(state, "twitter.json", "application/json"); })
@@ -268,10 +260,9 @@ void RegisterBenchmarks() {
   benchmark::RegisterBenchmark("JsonDecoded", JsonDecoded)
       ->Unit(benchmark::kMicrosecond)
       ->ComputeStatistics("min", zun::bench::Fastest);
-  benchmark::RegisterBenchmark("PostMessagePackDispatched",
-                               [](benchmark::State& state) {
-                                 PostDispatched(state, "twitter.msgpack", "application/x-msgpack");
-                               })
+  benchmark::RegisterBenchmark(
+      "PostMessagePackDispatched",
+      [](benchmark::State& state) { PostDispatched(state, "twitter.msgpack", "application/x-msgpack"); })
       ->Unit(benchmark::kMicrosecond)
       ->ComputeStatistics("min", zun::bench::Fastest);
   benchmark::RegisterBenchmark("MessagePackDecoded", MessagePackDecoded)

@@ -29,7 +29,19 @@ using zun::BindingProperty;
 
 // One recorded parse event; texts point into the recording's own storage.
 struct Event {
-  enum class Type : uint8_t { Null, Bool, Signed, Unsigned, Float, String, Key, StartObject, EndObject, StartArray, EndArray };
+  enum class Type : uint8_t {
+    Null,
+    Bool,
+    Signed,
+    Unsigned,
+    Float,
+    String,
+    Key,
+    StartObject,
+    EndObject,
+    StartArray,
+    EndArray
+  };
   Type type;
   union {
     bool boolean;
@@ -53,16 +65,26 @@ class Recorder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Recorder
   explicit Recorder(Recording& recording) : recording_(recording) {}
 
   bool Null() { return Push(Event::Type::Null); }
-  bool Bool(bool value) { return Push(Event::Type::Bool, [&](Event& e) { e.boolean = value; }); }
+  bool Bool(bool value) {
+    return Push(Event::Type::Bool, [&](Event& e) { e.boolean = value; });
+  }
   bool Int(int value) { return Int64(value); }
-  bool Int64(int64_t value) { return Push(Event::Type::Signed, [&](Event& e) { e.signedValue = value; }); }
+  bool Int64(int64_t value) {
+    return Push(Event::Type::Signed, [&](Event& e) { e.signedValue = value; });
+  }
   bool Uint(unsigned value) { return Uint64(value); }
   bool Uint64(uint64_t value) {
     return Push(Event::Type::Unsigned, [&](Event& e) { e.unsignedValue = value; });
   }
-  bool Double(double value) { return Push(Event::Type::Float, [&](Event& e) { e.floatValue = value; }); }
-  bool String(const char* text, rapidjson::SizeType length, bool) { return Text(Event::Type::String, text, length); }
-  bool Key(const char* text, rapidjson::SizeType length, bool) { return Text(Event::Type::Key, text, length); }
+  bool Double(double value) {
+    return Push(Event::Type::Float, [&](Event& e) { e.floatValue = value; });
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    return Text(Event::Type::String, text, length);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    return Text(Event::Type::Key, text, length);
+  }
   bool StartObject() { return Push(Event::Type::StartObject); }
   bool EndObject(rapidjson::SizeType count) {
     return Push(Event::Type::EndObject, [&](Event& e) { e.count = count; });
@@ -74,7 +96,8 @@ class Recorder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Recorder
 
  private:
   template <typename Fill = void (*)(Event&)>
-  bool Push(Event::Type type, Fill fill = [](Event&) {}) {
+  bool Push(
+      Event::Type type, Fill fill = [](Event&) {}) {
     Event event{};
     event.type = type;
     fill(event);
@@ -118,13 +141,27 @@ void BuildBinding(const Recording& recording, BindingProperty& root) {
   };
   for (const Event& event : recording.events) {
     switch (event.type) {
-      case Event::Type::Null: (void)next(); break;
-      case Event::Type::Bool: next().SetBool(event.boolean); break;
-      case Event::Type::Signed: next().SetSigned(event.signedValue); break;
-      case Event::Type::Unsigned: next().SetUnsigned(event.unsignedValue); break;
-      case Event::Type::Float: next().SetFloat(event.floatValue); break;
-      case Event::Type::String: next().SetString(recording.texts[event.text]); break;
-      case Event::Type::Key: target = &open.back()->Member(recording.texts[event.text]); break;
+      case Event::Type::Null:
+        (void)next();
+        break;
+      case Event::Type::Bool:
+        next().SetBool(event.boolean);
+        break;
+      case Event::Type::Signed:
+        next().SetSigned(event.signedValue);
+        break;
+      case Event::Type::Unsigned:
+        next().SetUnsigned(event.unsignedValue);
+        break;
+      case Event::Type::Float:
+        next().SetFloat(event.floatValue);
+        break;
+      case Event::Type::String:
+        next().SetString(recording.texts[event.text]);
+        break;
+      case Event::Type::Key:
+        target = &open.back()->Member(recording.texts[event.text]);
+        break;
       case Event::Type::StartObject: {
         BindingProperty& value = next();
         value.MakeStructure();
@@ -138,7 +175,9 @@ void BuildBinding(const Recording& recording, BindingProperty& root) {
         break;
       }
       case Event::Type::EndObject:
-      case Event::Type::EndArray: open.pop_back(); break;
+      case Event::Type::EndArray:
+        open.pop_back();
+        break;
     }
   }
 }
@@ -150,11 +189,21 @@ struct RapidJsonReplay {
   bool operator()(Handler& handler) const {
     for (const Event& event : recording.events) {
       switch (event.type) {
-        case Event::Type::Null: handler.Null(); break;
-        case Event::Type::Bool: handler.Bool(event.boolean); break;
-        case Event::Type::Signed: handler.Int64(event.signedValue); break;
-        case Event::Type::Unsigned: handler.Uint64(event.unsignedValue); break;
-        case Event::Type::Float: handler.Double(event.floatValue); break;
+        case Event::Type::Null:
+          handler.Null();
+          break;
+        case Event::Type::Bool:
+          handler.Bool(event.boolean);
+          break;
+        case Event::Type::Signed:
+          handler.Int64(event.signedValue);
+          break;
+        case Event::Type::Unsigned:
+          handler.Uint64(event.unsignedValue);
+          break;
+        case Event::Type::Float:
+          handler.Double(event.floatValue);
+          break;
         case Event::Type::String: {
           const std::string& text = recording.texts[event.text];
           handler.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
@@ -165,10 +214,18 @@ struct RapidJsonReplay {
           handler.Key(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
           break;
         }
-        case Event::Type::StartObject: handler.StartObject(); break;
-        case Event::Type::EndObject: handler.EndObject(event.count); break;
-        case Event::Type::StartArray: handler.StartArray(); break;
-        case Event::Type::EndArray: handler.EndArray(event.count); break;
+        case Event::Type::StartObject:
+          handler.StartObject();
+          break;
+        case Event::Type::EndObject:
+          handler.EndObject(event.count);
+          break;
+        case Event::Type::StartArray:
+          handler.StartArray();
+          break;
+        case Event::Type::EndArray:
+          handler.EndArray(event.count);
+          break;
       }
     }
     return true;
@@ -186,17 +243,39 @@ void BuildNlohmann(const Recording& recording, nlohmann::json& document) {
   std::vector<std::string>& texts = const_cast<std::vector<std::string>&>(recording.texts);
   for (const Event& event : recording.events) {
     switch (event.type) {
-      case Event::Type::Null: sax.null(); break;
-      case Event::Type::Bool: sax.boolean(event.boolean); break;
-      case Event::Type::Signed: sax.number_integer(event.signedValue); break;
-      case Event::Type::Unsigned: sax.number_unsigned(event.unsignedValue); break;
-      case Event::Type::Float: sax.number_float(event.floatValue, texts[0]); break;
-      case Event::Type::String: sax.string(texts[event.text]); break;
-      case Event::Type::Key: sax.key(texts[event.text]); break;
-      case Event::Type::StartObject: sax.start_object(static_cast<size_t>(-1)); break;
-      case Event::Type::EndObject: sax.end_object(); break;
-      case Event::Type::StartArray: sax.start_array(static_cast<size_t>(-1)); break;
-      case Event::Type::EndArray: sax.end_array(); break;
+      case Event::Type::Null:
+        sax.null();
+        break;
+      case Event::Type::Bool:
+        sax.boolean(event.boolean);
+        break;
+      case Event::Type::Signed:
+        sax.number_integer(event.signedValue);
+        break;
+      case Event::Type::Unsigned:
+        sax.number_unsigned(event.unsignedValue);
+        break;
+      case Event::Type::Float:
+        sax.number_float(event.floatValue, texts[0]);
+        break;
+      case Event::Type::String:
+        sax.string(texts[event.text]);
+        break;
+      case Event::Type::Key:
+        sax.key(texts[event.text]);
+        break;
+      case Event::Type::StartObject:
+        sax.start_object(static_cast<size_t>(-1));
+        break;
+      case Event::Type::EndObject:
+        sax.end_object();
+        break;
+      case Event::Type::StartArray:
+        sax.start_array(static_cast<size_t>(-1));
+        break;
+      case Event::Type::EndArray:
+        sax.end_array();
+        break;
     }
   }
 }
@@ -245,15 +324,25 @@ void RegisterBenchmarks() {
   KeepFreedMemory();
   for (const char* document : kDocuments) {
     const std::string name = document;
-    benchmark::RegisterBenchmark(("BindingProperty/" + name).c_str(), [name](benchmark::State& state) {
-      RunBuild<BindingProperty>(state, name, "BindingProperty", BuildBinding);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("RapidJsonDocument/" + name).c_str(), [name](benchmark::State& state) {
-      RunBuild<rapidjson::Document>(state, name, "RapidJsonDocument", BuildRapidJson);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
-    benchmark::RegisterBenchmark(("NlohmannJson/" + name).c_str(), [name](benchmark::State& state) {
-      RunBuild<nlohmann::json>(state, name, "NlohmannJson", BuildNlohmann);
-    })->Unit(benchmark::kMillisecond)->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(("BindingProperty/" + name).c_str(),
+                                 [name](benchmark::State& state) {
+                                   RunBuild<BindingProperty>(state, name, "BindingProperty", BuildBinding);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(("RapidJsonDocument/" + name).c_str(),
+                                 [name](benchmark::State& state) {
+                                   RunBuild<rapidjson::Document>(state, name, "RapidJsonDocument",
+                                                                 BuildRapidJson);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
+    benchmark::RegisterBenchmark(("NlohmannJson/" + name).c_str(),
+                                 [name](benchmark::State& state) {
+                                   RunBuild<nlohmann::json>(state, name, "NlohmannJson", BuildNlohmann);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", zun::bench::Fastest);
   }
 }
 
@@ -273,7 +362,8 @@ void PrintSummary(const SummaryTimes& times) {
                   figures.bytesPerInputByte / reference.bytesPerInputByte);
     }
   }
-  std::printf("(time ratio: nlohmann time / builder time, higher is faster; memory ratio: builder / nlohmann)\n");
+  std::printf(
+      "(time ratio: nlohmann time / builder time, higher is faster; memory ratio: builder / nlohmann)\n");
 }
 
 }  // namespace zun::bench

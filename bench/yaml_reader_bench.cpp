@@ -90,13 +90,16 @@ void RegisterBenchmarks() {
   for (const char* name : kDocuments) {
     benchmark::RegisterBenchmark((std::string("BM_DeserializeYaml/") + name).c_str(), BM_DeserializeYaml,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark((std::string("BM_YamlCppLoad/") + name).c_str(), BM_YamlCppLoad,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark((std::string("BM_BareLibyamlLoop/") + name).c_str(), BM_BareLibyamlLoop,
                                  std::string(name))
-        ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Fastest);
   }
 }
 

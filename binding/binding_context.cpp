@@ -9,8 +9,7 @@ namespace zun {
 namespace {
 
 template <typename Map>
-[[nodiscard]] auto FindEntry(const Map& map, std::string_view name)
-    -> decltype(map.begin()->second.get()) {
+[[nodiscard]] auto FindEntry(const Map& map, std::string_view name) -> decltype(map.begin()->second.get()) {
   const auto found = map.find(name);
   return found == map.end() ? nullptr : found->second.get();
 }
@@ -63,8 +62,7 @@ BindingTypeBuilder BindingContext::EnterType(std::string_view name, const Static
   return BindingTypeBuilder(*this, entered, /*skip=*/false);
 }
 
-BindingEventBuilder BindingContext::EnterEvent(std::string_view name,
-                                               const StaticTypeId& payloadIdentity) {
+BindingEventBuilder BindingContext::EnterEvent(std::string_view name, const StaticTypeId& payloadIdentity) {
   auto event = std::make_unique<BindingEvent>();
   event->name = name;
   event->payloadType = FindType(payloadIdentity);

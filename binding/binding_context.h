@@ -105,8 +105,7 @@ class BindingContext {
 
   [[nodiscard]] BindingTypeBuilder EnterType(std::string_view name, const StaticTypeId& identity,
                                              uint32_t size, bool isEnum);
-  [[nodiscard]] BindingEventBuilder EnterEvent(std::string_view name,
-                                               const StaticTypeId& payloadIdentity);
+  [[nodiscard]] BindingEventBuilder EnterEvent(std::string_view name, const StaticTypeId& payloadIdentity);
 
   mutable std::mutex lock_;
   OwningMap<BindingFunction> functions_;

@@ -57,17 +57,15 @@ void MemberToValueInto(BindingResult& status, BindingProperty& out, const Member
 template <typename Member>
 class BindingMemberConverter final : public BindingFieldConverter {
  public:
-  void ToNative(BindingResult& status, void* member, const BindingProperty& input,
-                std::string_view path, const BindingTypeInfo* typeInfo,
-                const BindingContext& context) const override {
-    BindingMemberRules<Member>::ToNative(status, *static_cast<Member*>(member), input, path,
-                                         typeInfo, context);
+  void ToNative(BindingResult& status, void* member, const BindingProperty& input, std::string_view path,
+                const BindingTypeInfo* typeInfo, const BindingContext& context) const override {
+    BindingMemberRules<Member>::ToNative(status, *static_cast<Member*>(member), input, path, typeInfo,
+                                         context);
   }
 
   void ToValue(BindingResult& result, const void* member, const BindingTypeInfo* typeInfo,
                const BindingContext& context) const override {
-    BindingMemberRules<Member>::ToValue(result, *static_cast<const Member*>(member), typeInfo,
-                                        context);
+    BindingMemberRules<Member>::ToValue(result, *static_cast<const Member*>(member), typeInfo, context);
   }
 
   void ToValueInto(BindingResult& status, BindingProperty& out, const void* member,

@@ -19,8 +19,7 @@ enum class BindingKind : uint8_t {
 };
 
 inline constexpr const char* kBindingKindNames[] = {
-    "empty", "bool", "signed", "unsigned", "float",
-    "string", "blob", "enum", "collection", "structure",
+    "empty", "bool", "signed", "unsigned", "float", "string", "blob", "enum", "collection", "structure",
 };
 
 // The name of a kind tag; "" for a tag that names no kind.

@@ -77,8 +77,8 @@ void EnumToValue(BindingResult& status, BindingProperty& out, int32_t value,
   out.SetEnum(value, typeInfo->identity);
 }
 
-void BindingFieldConverter::ToValueInto(BindingResult& status, BindingProperty& out,
-                                        const void* member, const BindingTypeInfo* typeInfo,
+void BindingFieldConverter::ToValueInto(BindingResult& status, BindingProperty& out, const void* member,
+                                        const BindingTypeInfo* typeInfo,
                                         const BindingContext& context) const {
   BindingResult own;
   ToValue(own, member, typeInfo, context);

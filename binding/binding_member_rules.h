@@ -29,19 +29,17 @@ void WriteEnumBytes(void* member, uint32_t size, int32_t value);
 
 // Stores Enum {value, identity of `typeInfo`}; without a registered type the
 // value has no identity to carry and the conversion fails.
-void EnumToValue(BindingResult& status, BindingProperty& out, int32_t value,
-                 const BindingTypeInfo* typeInfo);
+void EnumToValue(BindingResult& status, BindingProperty& out, int32_t value, const BindingTypeInfo* typeInfo);
 
 template <typename Member>
 struct BindingMemberRules {
   // Converts `input` into `member`; see binding/convert_to_native.h.
   static void ToNative(BindingResult& status, Member& member, const BindingProperty& input,
-                       std::string_view path, const BindingTypeInfo* typeInfo,
-                       const BindingContext& context);
+                       std::string_view path, const BindingTypeInfo* typeInfo, const BindingContext& context);
 
   // Makes `result`'s value the value of `member`.
-  static void ToValue(BindingResult& result, const Member& member,
-                      const BindingTypeInfo* typeInfo, const BindingContext& context) {
+  static void ToValue(BindingResult& result, const Member& member, const BindingTypeInfo* typeInfo,
+                      const BindingContext& context) {
     ToValueInto(result, result.Value(), member, typeInfo, context);
   }
 

@@ -62,7 +62,9 @@ BindingMemberLeaf* NewLeaf(BindingHeap& heap, uint16_t capacity) {
   return leaf;
 }
 
-void FreeLeaf(BindingHeap& heap, BindingMemberLeaf* leaf) { heap.ReleaseBlock(leaf, LeafBytes(leaf->capacity)); }
+void FreeLeaf(BindingHeap& heap, BindingMemberLeaf* leaf) {
+  heap.ReleaseBlock(leaf, LeafBytes(leaf->capacity));
+}
 
 // The capacity of the root leaf that replaces `leaf` (null: the first one).
 uint16_t NextRootLeafCapacity(const BindingMemberLeaf* leaf) {
@@ -78,7 +80,8 @@ uint16_t NextRootLeafCapacity(const BindingMemberLeaf* leaf) {
 template <bool past>
 size_t PrefixBound(const BindingMember* entries, size_t count, uint64_t prefix) {
   size_t before = 0;
-  for (size_t i = 0; i < count; ++i) before += (past ? entries[i].prefix <= prefix : entries[i].prefix < prefix) ? 1 : 0;
+  for (size_t i = 0; i < count; ++i)
+    before += (past ? entries[i].prefix <= prefix : entries[i].prefix < prefix) ? 1 : 0;
   return before;
 }
 
@@ -129,8 +132,8 @@ size_t ChildIndex(const BindingMemberInner& inner, const BindingMemberKey& key) 
 // Opens a gap at `position` of a leaf with room and puts `member` there.
 // (The member comes as its parts: a struct built in one place and copied
 // in another would be read back through memory at another width.)
-BindingProperty& PlaceMember(BindingMemberLeaf* leaf, size_t position, uint64_t prefix, const InternedString* name,
-                             BindingProperty* value) {
+BindingProperty& PlaceMember(BindingMemberLeaf* leaf, size_t position, uint64_t prefix,
+                             const InternedString* name, BindingProperty* value) {
   BindingMember* entries = leaf->Entries();
   const size_t count = leaf->count;
   std::memmove(entries + position + 1, entries + position, (count - position) * sizeof(BindingMember));
@@ -173,7 +176,8 @@ class SpareNodes {
   void Reserve(uint16_t leafCapacity, size_t innerCount) {
     leaf_ = NewLeaf(heap_, leafCapacity);
     for (; innerCount_ < innerCount; ++innerCount_) {
-      inners_[innerCount_] = static_cast<BindingMemberInner*>(heap_.AllocateBlock(sizeof(BindingMemberInner)));
+      inners_[innerCount_] =
+          static_cast<BindingMemberInner*>(heap_.AllocateBlock(sizeof(BindingMemberInner)));
     }
   }
   [[nodiscard]] BindingMemberLeaf* TakeLeaf() { return std::exchange(leaf_, nullptr); }
@@ -222,8 +226,8 @@ void PlaceChild(BindingMemberInner& inner, size_t index, void* child, const Inte
 
 // Adds `child` (whose smallest name is `firstName`) right after the child
 // that the path passed at each level, splitting full inner nodes upwards.
-void InsertChild(BindingMembers& members, const InsertionPoint& at, void* child, const InternedString* firstName,
-                 SpareNodes& spare) {
+void InsertChild(BindingMembers& members, const InsertionPoint& at, void* child,
+                 const InternedString* firstName, SpareNodes& spare) {
   for (uint32_t level = members.height; level-- > 0;) {
     BindingMemberInner* inner = at.path[level].inner;
     const size_t index = at.path[level].child + 1;
@@ -336,7 +340,8 @@ BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, Bindi
   if (growsRootLeaf) {
     BindingMemberLeaf* grown = spare.TakeLeaf();
     if (at.leaf != nullptr) {
-      std::memcpy(static_cast<void*>(grown->Entries()), at.leaf->Entries(), at.leaf->count * sizeof(BindingMember));
+      std::memcpy(static_cast<void*>(grown->Entries()), at.leaf->Entries(),
+                  at.leaf->count * sizeof(BindingMember));
       grown->count = at.leaf->count;
       FreeLeaf(heap, at.leaf);
     }
@@ -346,7 +351,8 @@ BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, Bindi
   BindingMemberLeaf* right = spare.TakeLeaf();
   const size_t keep = at.rightmost ? at.leaf->count : at.leaf->count / 2u;
   right->count = static_cast<uint16_t>(at.leaf->count - keep);
-  std::memcpy(static_cast<void*>(right->Entries()), at.leaf->Entries() + keep, right->count * sizeof(BindingMember));
+  std::memcpy(static_cast<void*>(right->Entries()), at.leaf->Entries() + keep,
+              right->count * sizeof(BindingMember));
   at.leaf->count = static_cast<uint16_t>(keep);
   right->next = at.leaf->next;
   at.leaf->next = right;

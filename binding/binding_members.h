@@ -81,7 +81,8 @@ struct BindingMembers {
 
  private:
   // An Empty value in a block of `heap`, and in `name` a count of `key`'s text.
-  static BindingProperty* NewMember(const BindingMemberKey& key, BindingHeap& heap, const InternedString*& name);
+  static BindingProperty* NewMember(const BindingMemberKey& key, BindingHeap& heap,
+                                    const InternedString*& name);
 };
 
 // One member as iteration yields it.

@@ -6,9 +6,8 @@ namespace zun {
 namespace {
 
 constexpr const char* kNativeTypeNames[] = {
-    "",      "bool",   "int8",   "uint8",  "int16",  "uint16", "int32",
-    "uint32", "int64", "uint64", "float",  "double", "string", "object",
-    "blob",  "vector", "enum",   "struct", "callback", "map",
+    "",      "bool",   "int8",   "uint8",  "int16", "uint16", "int32", "uint32", "int64",    "uint64",
+    "float", "double", "string", "object", "blob",  "vector", "enum",  "struct", "callback", "map",
 };
 
 }  // namespace

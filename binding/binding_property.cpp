@@ -4,8 +4,8 @@
 #include "binding/binding_property.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -160,7 +160,8 @@ void BindingProperty::DestroyElements() {
   BindingElements* elements = payload_.elements;
   if (elements == nullptr) return;
   for (size_t i = 0; i < elements->size; ++i) std::destroy_at(elements->data + i);
-  if (!elements->HoldsInline()) heap_->ReleaseBlock(elements->data, elements->capacity * sizeof(BindingProperty));
+  if (!elements->HoldsInline())
+    heap_->ReleaseBlock(elements->data, elements->capacity * sizeof(BindingProperty));
   heap_->ReleaseBlock(elements, sizeof(BindingElements));
 }
 
@@ -248,7 +249,8 @@ void BindingProperty::Reallocate(size_t capacity) {
     // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): moved as plain bits, as said above.
     std::memcpy(static_cast<void*>(fresh), elements.data, elements.size * sizeof(BindingProperty));
   }
-  if (!elements.HoldsInline()) heap_->ReleaseBlock(elements.data, elements.capacity * sizeof(BindingProperty));
+  if (!elements.HoldsInline())
+    heap_->ReleaseBlock(elements.data, elements.capacity * sizeof(BindingProperty));
   elements.data = fresh;
   elements.capacity = static_cast<uint32_t>(capacity);
 }

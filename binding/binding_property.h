@@ -39,7 +39,6 @@ struct BindingMembers;
 template <typename Value>
 class BindingMemberRange;
 
-
 class alignas(8) BindingProperty {
  public:
   // Lets containers create their elements and members inside a tree; only

@@ -5,13 +5,12 @@
 #include <string_view>
 
 #include "binding/binding_context.h"
-#include "binding/interned_string.h"
 #include "binding/binding_type_info.h"
+#include "binding/interned_string.h"
 
 namespace zun {
 
-BindingTypeRef BindingTypeBuilder::MakeTypeRef(BindingNativeType nativeType,
-                                               BindingNativeType elementType,
+BindingTypeRef BindingTypeBuilder::MakeTypeRef(BindingNativeType nativeType, BindingNativeType elementType,
                                                const StaticTypeId* referenced) const {
   BindingTypeRef ref;
   ref.nativeType = nativeType;

@@ -35,16 +35,14 @@ class BindingTypeBuilder {
   // record or enumeration it refers to must be registered first, or the
   // field's typeInfo stays null. `publishedType` is kept only when set.
   template <typename Member>
-  BindingTypeBuilder& FieldAt(std::string_view name, uint32_t offset,
-                              std::string_view description = {},
+  BindingTypeBuilder& FieldAt(std::string_view name, uint32_t offset, std::string_view description = {},
                               uint32_t flags = BindingFieldFlags::None,
                               const BindingTypeRef& publishedType = {});
 
   // The same, with type and offset taken from a pointer to the member:
   //   builder.Field("uri", &PluginResourceEvent::uri);
   template <typename Record, typename Member>
-  BindingTypeBuilder& Field(std::string_view name, Member Record::*member,
-                            std::string_view description = {},
+  BindingTypeBuilder& Field(std::string_view name, Member Record::*member, std::string_view description = {},
                             uint32_t flags = BindingFieldFlags::None,
                             const BindingTypeRef& publishedType = {}) {
     return FieldAt<Member>(name, MemberOffset(member), description, flags, publishedType);
@@ -52,12 +50,11 @@ class BindingTypeBuilder {
 
   // Adds an enumerator, or overwrites value and description of the one that
   // has this name.
-  BindingTypeBuilder& Value(std::string_view name, int32_t value,
-                            std::string_view description = {});
+  BindingTypeBuilder& Value(std::string_view name, int32_t value, std::string_view description = {});
 
   template <typename Enum>
-    requires std::is_enum_v<Enum>
-  BindingTypeBuilder& Value(std::string_view name, Enum value, std::string_view description = {}) {
+  requires std::is_enum_v<Enum> BindingTypeBuilder& Value(std::string_view name, Enum value,
+                                                          std::string_view description = {}) {
     return Value(name, static_cast<int32_t>(value), description);
   }
 
@@ -72,8 +69,7 @@ class BindingTypeBuilder {
   [[nodiscard]] static uint32_t MemberOffset(Member Record::*member);
 
  private:
-  [[nodiscard]] BindingTypeRef MakeTypeRef(BindingNativeType nativeType,
-                                           BindingNativeType elementType,
+  [[nodiscard]] BindingTypeRef MakeTypeRef(BindingNativeType nativeType, BindingNativeType elementType,
                                            const StaticTypeId* referenced) const;
   void AppendField(BindingField field);
 
@@ -94,8 +90,7 @@ BindingTypeBuilder& BindingTypeBuilder::FieldAt(std::string_view name, uint32_t 
   field.description = description;
   field.identity = &StaticType::Get<Member>();
   field.offset = offset;
-  field.type = MakeTypeRef(NativeTypeOf<Member>(), ElementTypeOf<Member>(),
-                           ReferencedIdentityOf<Member>());
+  field.type = MakeTypeRef(NativeTypeOf<Member>(), ElementTypeOf<Member>(), ReferencedIdentityOf<Member>());
   if (publishedType.IsSet()) {
     field.publishedType = publishedType;
   }

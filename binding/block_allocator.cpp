@@ -31,8 +31,8 @@ void BlockAllocator::CreateClasses() {
 }
 
 void BlockAllocator::InitialisePage(PageHeader* page, size_t pageSize, size_t blockSize) {
-  *page = PageHeader{nullptr, nullptr, static_cast<uint16_t>(pageSize), 0, 0,
-                     static_cast<uint16_t>(FirstSlot(blockSize))};
+  *page = PageHeader{nullptr, nullptr, static_cast<uint16_t>(pageSize),
+                     0,       0,       static_cast<uint16_t>(FirstSlot(blockSize))};
 }
 
 void BlockAllocator::PushFront(PageHeader*& list, PageHeader* page) {

@@ -2,9 +2,9 @@
 // each with a 144-byte first page of its own and further pages from the pool.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <cstring>
 #include <memory>
 
@@ -165,9 +165,10 @@ inline void BlockAllocator::Release(void* block, size_t size) {
   SizeClass& sizeClass = classes_[index];
   auto* bytes = static_cast<unsigned char*>(block);
   const bool embedded = bytes >= sizeClass.embedded && bytes < sizeClass.embedded + kEmbeddedPageSize;
-  auto* page = embedded ? reinterpret_cast<PageHeader*>(sizeClass.embedded)
-                        : reinterpret_cast<PageHeader*>(reinterpret_cast<uintptr_t>(block) &
-                                                        ~uintptr_t{kPoolPageSize - 1});
+  auto* page =
+      embedded
+          ? reinterpret_cast<PageHeader*>(sizeClass.embedded)
+          : reinterpret_cast<PageHeader*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t{kPoolPageSize - 1});
   const uint16_t firstFree = page->firstFree;
   if (firstFree == 0 && page->fresh == 0) PageReopened(sizeClass, page);
   SetNextFree(bytes, firstFree);

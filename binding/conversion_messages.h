@@ -24,8 +24,7 @@ inline constexpr char kNumberInvalidType[] =
     "Couldn't assign value to '%1' of type %2 because the input is of an invalid type %3.";
 
 // %1 path.
-inline constexpr char kTextInvalidType[] =
-    "Couldn't assign value to '%1' because the input is not a string.";
+inline constexpr char kTextInvalidType[] = "Couldn't assign value to '%1' because the input is not a string.";
 // %1 the enumeration value, %2 path.
 inline constexpr char kTextEnumValue[] = "%1 is not a valid enumeration value for '%2'.";
 

@@ -32,8 +32,8 @@ void Store(const BindingResult& status, void* member, Converted value) {
 }
 
 template <typename Native>
-void SignedMember(BindingResult& status, void* member, const BindingProperty& input,
-                  std::string_view path, BindingNativeType code) {
+void SignedMember(BindingResult& status, void* member, const BindingProperty& input, std::string_view path,
+                  BindingNativeType code) {
   using Limits = std::numeric_limits<Native>;
   const int64_t value =
       ToSigned(status, input, path, Limits::min(), Limits::max(), BindingNativeTypeName(code));
@@ -41,16 +41,16 @@ void SignedMember(BindingResult& status, void* member, const BindingProperty& in
 }
 
 template <typename Native>
-void UnsignedMember(BindingResult& status, void* member, const BindingProperty& input,
-                    std::string_view path, BindingNativeType code) {
-  const uint64_t value = ToUnsigned(status, input, path, std::numeric_limits<Native>::max(),
-                                    BindingNativeTypeName(code));
+void UnsignedMember(BindingResult& status, void* member, const BindingProperty& input, std::string_view path,
+                    BindingNativeType code) {
+  const uint64_t value =
+      ToUnsigned(status, input, path, std::numeric_limits<Native>::max(), BindingNativeTypeName(code));
   Store<Native>(status, member, value);
 }
 
 template <typename Native>
-void RealMember(BindingResult& status, void* member, const BindingProperty& input,
-                std::string_view path, BindingNativeType code) {
+void RealMember(BindingResult& status, void* member, const BindingProperty& input, std::string_view path,
+                BindingNativeType code) {
   constexpr double kMax = std::numeric_limits<Native>::max();
   const double value = ToReal(status, input, path, -kMax, kMax, BindingNativeTypeName(code));
   Store<Native>(status, member, value);
@@ -82,7 +82,8 @@ bool MatchMembersByName(const BindingProperty& input, const BindingTypeInfo& typ
   const auto members = input.Members();
   auto member = members.begin();
   for (const BindingTypeInfo::FieldByName& field : typeInfo.fieldsInNameOrder) {
-    const BindingMemberKey key(std::string_view(typeInfo.fields[field.index].name.data(), field.length), field.prefix);
+    const BindingMemberKey key(std::string_view(typeInfo.fields[field.index].name.data(), field.length),
+                               field.prefix);
     int order = -1;
     for (; member != members.end(); ++member) {
       const BindingMember& stored = member.Stored();
@@ -96,9 +97,8 @@ bool MatchMembersByName(const BindingProperty& input, const BindingTypeInfo& typ
 
 }  // namespace
 
-void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input,
-                     std::string_view path, const BindingTypeInfo* typeInfo,
-                     const BindingContext& context) {
+void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input, std::string_view path,
+                     const BindingTypeInfo* typeInfo, const BindingContext& context) {
   if (!status.Ok()) {
     return;
   }
@@ -109,15 +109,13 @@ void ConvertToNative(BindingResult& status, void* target, const BindingProperty&
   ToStruct(status, target, input, path, typeInfo, context);
 }
 
-void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input,
-                     std::string_view path, const StaticTypeId& identity,
-                     const BindingContext& context) {
+void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input, std::string_view path,
+                     const StaticTypeId& identity, const BindingContext& context) {
   ConvertToNative(status, target, input, path, context.FindType(identity), context);
 }
 
-void ToStruct(BindingResult& status, void* target, const BindingProperty& input,
-              std::string_view path, const BindingTypeInfo* typeInfo,
-              const BindingContext& context) {
+void ToStruct(BindingResult& status, void* target, const BindingProperty& input, std::string_view path,
+              const BindingTypeInfo* typeInfo, const BindingContext& context) {
   if (!status.Ok()) {
     return;
   }

@@ -20,28 +20,24 @@ struct BindingField;
 struct BindingTypeInfo;
 
 // Fails with the required message when `input` is Empty, else ToStruct.
-void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input,
-                     std::string_view path, const BindingTypeInfo* typeInfo,
-                     const BindingContext& context);
+void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input, std::string_view path,
+                     const BindingTypeInfo* typeInfo, const BindingContext& context);
 
 // The same for the record registered under `identity` (null typeInfo when
 // none is: the unregistered-structure message).
-void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input,
-                     std::string_view path, const StaticTypeId& identity,
-                     const BindingContext& context);
+void ConvertToNative(BindingResult& status, void* target, const BindingProperty& input, std::string_view path,
+                     const StaticTypeId& identity, const BindingContext& context);
 
 template <typename Record>
 void ConvertToNative(BindingResult& status, Record& target, const BindingProperty& input,
                      std::string_view path, const BindingContext& context) {
-  ConvertToNative(status, static_cast<void*>(&target), input, path, StaticType::Get<Record>(),
-                  context);
+  ConvertToNative(status, static_cast<void*>(&target), input, path, StaticType::Get<Record>(), context);
 }
 
 // Fills the record at `target` from the structure `input`, field by field in
 // registration order.
-void ToStruct(BindingResult& status, void* target, const BindingProperty& input,
-              std::string_view path, const BindingTypeInfo* typeInfo,
-              const BindingContext& context);
+void ToStruct(BindingResult& status, void* target, const BindingProperty& input, std::string_view path,
+              const BindingTypeInfo* typeInfo, const BindingContext& context);
 
 // Converts `input` (never Empty) into the member at `member` by the field's
 // type; optional members and containers go through the field's converter.

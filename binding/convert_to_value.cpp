@@ -37,9 +37,8 @@ void ThroughConverter(BindingResult& status, BindingProperty& out, const void* m
 
 // A member that is left out when empty: converted on its own first, since
 // values cannot be removed from a structure.
-void OmissibleMemberToValue(BindingResult& status, BindingProperty& record,
-                            const void* member, const BindingField& field,
-                            const BindingContext& context) {
+void OmissibleMemberToValue(BindingResult& status, BindingProperty& record, const void* member,
+                            const BindingField& field, const BindingContext& context) {
   BindingResult own;
   ConvertMemberToValue(own, own.Value(), member, field, context);
   if (!own.Ok()) {
@@ -89,8 +88,7 @@ void FromStructInto(BindingResult& status, BindingProperty& out, const void* rec
     if (field.HasFlag(BindingFieldFlags::OmitWhenEmpty)) {
       OmissibleMemberToValue(status, out, member, field, context);
     } else {
-      ConvertMemberToValue(status, out.Member(std::string_view(field.name)), member, field,
-                           context);
+      ConvertMemberToValue(status, out.Member(std::string_view(field.name)), member, field, context);
     }
     if (!status.Ok()) {
       return;  // `out` may have gone with the failed result's value
@@ -146,8 +144,7 @@ void ConvertMemberToValue(BindingResult& status, BindingProperty& out, const voi
       break;
     case BindingNativeType::Enum: {
       const BindingTypeInfo* typeInfo = field.type.typeInfo;
-      EnumToValue(status, out, typeInfo == nullptr ? 0 : ReadEnumBytes(member, typeInfo->size),
-                  typeInfo);
+      EnumToValue(status, out, typeInfo == nullptr ? 0 : ReadEnumBytes(member, typeInfo->size), typeInfo);
       break;
     }
     case BindingNativeType::Struct:

@@ -16,14 +16,13 @@ struct BindingTypeInfo;
 // Converts the record registered under `identity` into `output`. False, with
 // `output` left alone, when the type is not registered or the conversion
 // failed (the message is dropped).
-[[nodiscard]] bool ConvertToValue(const BindingContext& context, BindingProperty& output,
-                                  const void* record, const StaticTypeId& identity);
+[[nodiscard]] bool ConvertToValue(const BindingContext& context, BindingProperty& output, const void* record,
+                                  const StaticTypeId& identity);
 
 template <typename Record>
 [[nodiscard]] bool ConvertToValue(const BindingContext& context, BindingProperty& output,
                                   const Record& record) {
-  return ConvertToValue(context, output, static_cast<const void*>(&record),
-                        StaticType::Get<Record>());
+  return ConvertToValue(context, output, static_cast<const void*>(&record), StaticType::Get<Record>());
 }
 
 // Makes `result`'s value a structure of the record's fields.

@@ -26,9 +26,8 @@ const char* NumberTypeName() {
 }
 
 template <typename Element>
-void VectorToNative(BindingResult& status, std::vector<Element>& member,
-                    const BindingProperty& input, std::string_view path,
-                    const BindingTypeInfo* typeInfo, const BindingContext& context) {
+void VectorToNative(BindingResult& status, std::vector<Element>& member, const BindingProperty& input,
+                    std::string_view path, const BindingTypeInfo* typeInfo, const BindingContext& context) {
   member.clear();
   if (!status.Ok()) {
     return;
@@ -51,16 +50,15 @@ void VectorToNative(BindingResult& status, std::vector<Element>& member,
       const bool flag = ToBool(status, elements[index], path);
       member[index] = flag;
     } else {
-      BindingMemberRules<Element>::ToNative(status, member[index], elements[index], path,
-                                            typeInfo, context);
+      BindingMemberRules<Element>::ToNative(status, member[index], elements[index], path, typeInfo, context);
     }
   }
 }
 
 template <typename Element>
 void MapToNative(BindingResult& status, std::unordered_map<std::string, Element>& member,
-                 const BindingProperty& input, std::string_view path,
-                 const BindingTypeInfo* typeInfo, const BindingContext& context) {
+                 const BindingProperty& input, std::string_view path, const BindingTypeInfo* typeInfo,
+                 const BindingContext& context) {
   member.clear();
   if (!status.Ok()) {
     return;
@@ -83,9 +81,8 @@ void MapToNative(BindingResult& status, std::unordered_map<std::string, Element>
 }
 
 template <typename Element>
-void VectorToValue(BindingResult& status, BindingProperty& out,
-                   const std::vector<Element>& member, const BindingTypeInfo* typeInfo,
-                   const BindingContext& context) {
+void VectorToValue(BindingResult& status, BindingProperty& out, const std::vector<Element>& member,
+                   const BindingTypeInfo* typeInfo, const BindingContext& context) {
   out.MakeCollection();
   out.Reserve(member.size());
   for (size_t index = 0; index < member.size(); ++index) {
@@ -102,8 +99,8 @@ void VectorToValue(BindingResult& status, BindingProperty& out,
 
 template <typename Element>
 void MapToValue(BindingResult& status, BindingProperty& out,
-                const std::unordered_map<std::string, Element>& member,
-                const BindingTypeInfo* typeInfo, const BindingContext& context) {
+                const std::unordered_map<std::string, Element>& member, const BindingTypeInfo* typeInfo,
+                const BindingContext& context) {
   out.MakeStructure();
   for (const auto& [key, element] : member) {
     MemberToValueInto(status, out.Member(std::string_view(key)), element, typeInfo, context);
@@ -126,9 +123,8 @@ struct IsStringMap<std::unordered_map<std::string, E>> : std::true_type {};
 }  // namespace member_rules_detail
 
 template <typename Member>
-void BindingMemberRules<Member>::ToNative(BindingResult& status, Member& member,
-                                          const BindingProperty& input, std::string_view path,
-                                          const BindingTypeInfo* typeInfo,
+void BindingMemberRules<Member>::ToNative(BindingResult& status, Member& member, const BindingProperty& input,
+                                          std::string_view path, const BindingTypeInfo* typeInfo,
                                           const BindingContext& context) {
   using namespace member_rules_detail;
   using Limits = std::numeric_limits<Member>;
@@ -143,15 +139,14 @@ void BindingMemberRules<Member>::ToNative(BindingResult& status, Member& member,
     const int32_t value = ToEnum(status, input, path, typeInfo);
     if (status.Ok()) WriteEnumBytes(&member, sizeof(Member), value);
   } else if constexpr (std::is_integral_v<Member> && std::is_signed_v<Member>) {
-    const int64_t value = ToSigned(status, input, path, Limits::min(), Limits::max(),
-                                   NumberTypeName<Member>());
+    const int64_t value =
+        ToSigned(status, input, path, Limits::min(), Limits::max(), NumberTypeName<Member>());
     if (status.Ok()) member = static_cast<Member>(value);
   } else if constexpr (std::is_integral_v<Member>) {
     const uint64_t value = ToUnsigned(status, input, path, Limits::max(), NumberTypeName<Member>());
     if (status.Ok()) member = static_cast<Member>(value);
   } else if constexpr (std::is_floating_point_v<Member>) {
-    const double value = ToReal(status, input, path, -Limits::max(), Limits::max(),
-                                NumberTypeName<Member>());
+    const double value = ToReal(status, input, path, -Limits::max(), Limits::max(), NumberTypeName<Member>());
     if (status.Ok()) member = static_cast<Member>(value);
   } else if constexpr (kCode == BindingNativeType::String) {
     std::string text = ToText(status, input, path, context);
@@ -175,8 +170,7 @@ void BindingMemberRules<Member>::ToNative(BindingResult& status, Member& member,
 
 template <typename Member>
 void BindingMemberRules<Member>::ToValueInto(BindingResult& status, BindingProperty& out,
-                                             const Member& member,
-                                             const BindingTypeInfo* typeInfo,
+                                             const Member& member, const BindingTypeInfo* typeInfo,
                                              const BindingContext& context) {
   using namespace member_rules_detail;
   constexpr BindingNativeType kCode = NativeTypeOf<Member>();

@@ -24,8 +24,7 @@ constexpr double kSigned64Limit = 9223372036854775808.0;     // 2^63
 constexpr double kUnsigned64Limit = 18446744073709551616.0;  // 2^64
 
 template <typename... Args>
-[[gnu::noinline, gnu::cold]] void Fail(BindingResult& status, const char* pattern,
-                                       const Args&... args) {
+[[gnu::noinline, gnu::cold]] void Fail(BindingResult& status, const char* pattern, const Args&... args) {
   status.Fail(pattern, args...);
 }
 
@@ -33,16 +32,12 @@ template <typename... Args>
   status.Fail(msg::kRequired, path);
 }
 
-[[gnu::noinline, gnu::cold]] void FailInvalidNumberType(BindingResult& status,
-                                                        std::string_view path,
-                                                        const char* typeName,
-                                                        const BindingProperty& input) {
+[[gnu::noinline, gnu::cold]] void FailInvalidNumberType(BindingResult& status, std::string_view path,
+                                                        const char* typeName, const BindingProperty& input) {
   status.Fail(msg::kNumberInvalidType, path, typeName, input.KindName());
 }
 
-bool IsBlank(char character) {
-  return character == ' ' || (character >= '\t' && character <= '\r');
-}
+bool IsBlank(char character) { return character == ' ' || (character >= '\t' && character <= '\r'); }
 
 // What a text parsed by strtoll, strtoull or strtod came to.
 enum class Parse { Accepted, Format, Range };
@@ -87,13 +82,12 @@ Parse ParseUnsigned(std::string_view text, uint64_t& number) {
 }
 
 Parse ParseReal(std::string_view text, double& number) {
-  return ParseText(text, number,
-                   [](const char* begin, char** end) { return std::strtod(begin, end); });
+  return ParseText(text, number, [](const char* begin, char** end) { return std::strtod(begin, end); });
 }
 
 // Reports a text that did not parse or does not fit; true when accepted.
-bool CheckText(BindingResult& status, Parse parse, bool inRange, std::string_view text,
-               std::string_view path, const char* typeName) {
+bool CheckText(BindingResult& status, Parse parse, bool inRange, std::string_view text, std::string_view path,
+               const char* typeName) {
   if (parse == Parse::Format) {
     Fail(status, msg::kNumberFormat, text, path, typeName);
     return false;
@@ -161,8 +155,8 @@ bool ToBool(BindingResult& status, const BindingProperty& input, std::string_vie
   }
 }
 
-int64_t ToSigned(BindingResult& status, const BindingProperty& input, std::string_view path,
-                 int64_t min, int64_t max, const char* typeName) {
+int64_t ToSigned(BindingResult& status, const BindingProperty& input, std::string_view path, int64_t min,
+                 int64_t max, const char* typeName) {
   if (!status.Ok()) {
     return 0;
   }
@@ -184,17 +178,15 @@ int64_t ToSigned(BindingResult& status, const BindingProperty& input, std::strin
       // NaN fails every comparison, and 2^63 passes the bound of the largest
       // int64 although it does not fit: both are out of range.
       const double value = input.GetFloat();
-      const bool inRange = value >= static_cast<double>(min) &&
-                           value <= static_cast<double>(max) && value < kSigned64Limit;
-      return Checked(status, inRange, value, inRange ? static_cast<int64_t>(value) : 0, path,
-                     typeName);
+      const bool inRange =
+          value >= static_cast<double>(min) && value <= static_cast<double>(max) && value < kSigned64Limit;
+      return Checked(status, inRange, value, inRange ? static_cast<int64_t>(value) : 0, path, typeName);
     }
     case BindingKind::String: {
       const std::string_view text = input.GetString();
       int64_t value = 0;
       const Parse parse = ParseSigned(text, value);
-      return CheckText(status, parse, value >= min && value <= max, text, path, typeName) ? value
-                                                                                           : 0;
+      return CheckText(status, parse, value >= min && value <= max, text, path, typeName) ? value : 0;
     }
     case BindingKind::Enum: {
       const int32_t value = input.GetEnum().value;
@@ -206,8 +198,8 @@ int64_t ToSigned(BindingResult& status, const BindingProperty& input, std::strin
   }
 }
 
-uint64_t ToUnsigned(BindingResult& status, const BindingProperty& input, std::string_view path,
-                    uint64_t max, const char* typeName) {
+uint64_t ToUnsigned(BindingResult& status, const BindingProperty& input, std::string_view path, uint64_t max,
+                    const char* typeName) {
   if (!status.Ok()) {
     return 0;
   }
@@ -226,10 +218,8 @@ uint64_t ToUnsigned(BindingResult& status, const BindingProperty& input, std::st
     }
     case BindingKind::Float: {
       const double value = input.GetFloat();
-      const bool inRange =
-          value >= 0.0 && value <= static_cast<double>(max) && value < kUnsigned64Limit;
-      return Checked(status, inRange, value, inRange ? static_cast<uint64_t>(value) : 0, path,
-                     typeName);
+      const bool inRange = value >= 0.0 && value <= static_cast<double>(max) && value < kUnsigned64Limit;
+      return Checked(status, inRange, value, inRange ? static_cast<uint64_t>(value) : 0, path, typeName);
     }
     case BindingKind::String: {
       const std::string_view text = input.GetString();
@@ -248,8 +238,8 @@ uint64_t ToUnsigned(BindingResult& status, const BindingProperty& input, std::st
   }
 }
 
-double ToReal(BindingResult& status, const BindingProperty& input, std::string_view path,
-              double min, double max, const char* typeName) {
+double ToReal(BindingResult& status, const BindingProperty& input, std::string_view path, double min,
+              double max, const char* typeName) {
   if (!status.Ok()) {
     return 0.0;
   }
@@ -275,9 +265,7 @@ double ToReal(BindingResult& status, const BindingProperty& input, std::string_v
       const std::string_view text = input.GetString();
       double value = 0.0;
       const Parse parse = ParseReal(text, value);
-      return CheckText(status, parse, !(value < min || value > max), text, path, typeName)
-                 ? value
-                 : 0.0;
+      return CheckText(status, parse, !(value < min || value > max), text, path, typeName) ? value : 0.0;
     }
     case BindingKind::Enum: {
       const int32_t value = input.GetEnum().value;
@@ -303,10 +291,8 @@ std::string ToText(BindingResult& status, const BindingProperty& input, std::str
       return std::string(input.GetString());
     case BindingKind::Enum: {
       const BindingEnumPayload payload = input.GetEnum();
-      const BindingTypeInfo* typeInfo =
-          payload.type == nullptr ? nullptr : context.FindType(*payload.type);
-      const BindingEnumValue* named =
-          typeInfo == nullptr ? nullptr : typeInfo->FindEnumValue(payload.value);
+      const BindingTypeInfo* typeInfo = payload.type == nullptr ? nullptr : context.FindType(*payload.type);
+      const BindingEnumValue* named = typeInfo == nullptr ? nullptr : typeInfo->FindEnumValue(payload.value);
       if (named == nullptr) {
         Fail(status, msg::kTextEnumValue, payload.value, path);
         return {};
@@ -319,8 +305,7 @@ std::string ToText(BindingResult& status, const BindingProperty& input, std::str
   }
 }
 
-std::vector<uint8_t> ToBlob(BindingResult& status, const BindingProperty& input,
-                            std::string_view path) {
+std::vector<uint8_t> ToBlob(BindingResult& status, const BindingProperty& input, std::string_view path) {
   if (!status.Ok()) {
     return {};
   }
@@ -371,8 +356,7 @@ int32_t ToEnum(BindingResult& status, const BindingProperty& input, std::string_
     }
     case BindingKind::Unsigned: {
       const uint64_t value = input.GetUnsigned();
-      const bool known =
-          value <= INT32_MAX && HasEnumerator(*typeInfo, static_cast<int64_t>(value));
+      const bool known = value <= INT32_MAX && HasEnumerator(*typeInfo, static_cast<int64_t>(value));
       if (!known) {
         Fail(status, msg::kEnumValue, value, typeInfo->name, path);
         return 0;

@@ -33,9 +33,7 @@ uint32_t StaticTypeHashOfSpelling(std::string_view spelling) {
   return Fnv1a32(signature.c_str());
 }
 
-bool StaticType::IsVoid(const StaticTypeId& identity) {
-  return identity.hash == HashCode<void>();
-}
+bool StaticType::IsVoid(const StaticTypeId& identity) { return identity.hash == HashCode<void>(); }
 
 namespace static_type_detail {
 

@@ -109,32 +109,41 @@ const StaticTypeId& StaticType::Get() {
 
 // Built-in types. Integer types of the same width but distinct C++ types keep
 // their own keywords, as the native compiler spells them.
-template <> struct StaticTypeName<bool> : StaticTypeSpelledAs<spelling::kBool> {};
-template <> struct StaticTypeName<char> : StaticTypeSpelledAs<spelling::kChar> {};
-template <> struct StaticTypeName<signed char> : StaticTypeSpelledAs<spelling::kSignedChar> {};
-template <> struct StaticTypeName<unsigned char> : StaticTypeSpelledAs<spelling::kUnsignedChar> {};
-template <> struct StaticTypeName<short> : StaticTypeSpelledAs<spelling::kShort> {};
-template <> struct StaticTypeName<unsigned short>
-    : StaticTypeSpelledAs<spelling::kUnsignedShort> {};
-template <> struct StaticTypeName<int> : StaticTypeSpelledAs<spelling::kInt> {};
-template <> struct StaticTypeName<unsigned int> : StaticTypeSpelledAs<spelling::kUnsignedInt> {};
-template <> struct StaticTypeName<long long> : StaticTypeSpelledAs<spelling::kInt64> {};
-template <> struct StaticTypeName<unsigned long long>
-    : StaticTypeSpelledAs<spelling::kUnsignedInt64> {};
-template <> struct StaticTypeName<float> : StaticTypeSpelledAs<spelling::kFloat> {};
-template <> struct StaticTypeName<double> : StaticTypeSpelledAs<spelling::kDouble> {};
-template <> struct StaticTypeName<void> : StaticTypeSpelledAs<spelling::kVoid> {};
+template <>
+struct StaticTypeName<bool> : StaticTypeSpelledAs<spelling::kBool> {};
+template <>
+struct StaticTypeName<char> : StaticTypeSpelledAs<spelling::kChar> {};
+template <>
+struct StaticTypeName<signed char> : StaticTypeSpelledAs<spelling::kSignedChar> {};
+template <>
+struct StaticTypeName<unsigned char> : StaticTypeSpelledAs<spelling::kUnsignedChar> {};
+template <>
+struct StaticTypeName<short> : StaticTypeSpelledAs<spelling::kShort> {};
+template <>
+struct StaticTypeName<unsigned short> : StaticTypeSpelledAs<spelling::kUnsignedShort> {};
+template <>
+struct StaticTypeName<int> : StaticTypeSpelledAs<spelling::kInt> {};
+template <>
+struct StaticTypeName<unsigned int> : StaticTypeSpelledAs<spelling::kUnsignedInt> {};
+template <>
+struct StaticTypeName<long long> : StaticTypeSpelledAs<spelling::kInt64> {};
+template <>
+struct StaticTypeName<unsigned long long> : StaticTypeSpelledAs<spelling::kUnsignedInt64> {};
+template <>
+struct StaticTypeName<float> : StaticTypeSpelledAs<spelling::kFloat> {};
+template <>
+struct StaticTypeName<double> : StaticTypeSpelledAs<spelling::kDouble> {};
+template <>
+struct StaticTypeName<void> : StaticTypeSpelledAs<spelling::kVoid> {};
 
 // `long` is 32 bits on the production target and spelled "long" there; where
 // it is 64 bits wide it is the type behind int64_t and spelled as the 64-bit
 // keyword, so fixed-width members get the same identity on every build.
 template <>
-struct StaticTypeName<long>
-    : StaticTypeSpelledAs<sizeof(long) == 8 ? spelling::kInt64 : spelling::kLong> {};
+struct StaticTypeName<long> : StaticTypeSpelledAs<sizeof(long) == 8 ? spelling::kInt64 : spelling::kLong> {};
 template <>
 struct StaticTypeName<unsigned long>
-    : StaticTypeSpelledAs<sizeof(unsigned long) == 8 ? spelling::kUnsignedInt64
-                                                     : spelling::kUnsignedLong> {};
+    : StaticTypeSpelledAs<sizeof(unsigned long) == 8 ? spelling::kUnsignedInt64 : spelling::kUnsignedLong> {};
 
 template <typename T>
 struct StaticTypeName<const T> : StaticTypeName<T> {};

@@ -50,8 +50,8 @@ struct CoreInterface {
 struct CoreEvent {
   const char* eventName;
   FlatValue payload;
-  uintptr_t unread;        // the core's own word; the plugin never reads it
-  void* deliveryContext;   // what SubscribeEvent was given: the plugin object
+  uintptr_t unread;       // the core's own word; the plugin never reads it
+  void* deliveryContext;  // what SubscribeEvent was given: the plugin object
 };
 #pragma pack(pop)
 

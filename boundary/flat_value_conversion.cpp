@@ -8,10 +8,10 @@
 
 #include "binding/binding_context.h"
 #include "binding/binding_property.h"
+#include "boundary/flat_value_messages.h"
 #include "diagnostics/format_text.h"
 #include "diagnostics/framework_allocator.h"
 #include "formats/nesting_limit.h"
-#include "boundary/flat_value_messages.h"
 
 namespace zun {
 
@@ -272,7 +272,8 @@ const char* FlatKindName(uint32_t kind) {
   return "";
 }
 
-bool FlatToValue(FlatStatus& status, BindingProperty& target, const FlatValue& source, std::string_view path) {
+bool FlatToValue(FlatStatus& status, BindingProperty& target, const FlatValue& source,
+                 std::string_view path) {
   FlatReader reader(status, path);
   return reader.Read(target, source, 0);
 }

@@ -23,7 +23,7 @@ struct RequestHeader {
 };
 
 struct IncomingRequest {
-  uint32_t method;  // HTTP method code; 8: the method travels by name
+  uint32_t method;   // HTTP method code; 8: the method travels by name
   const char* path;  // query included
   DirectArgument* directArguments;
   uint32_t directArgumentCount;

@@ -16,9 +16,9 @@ struct PluginHandshake {
   uint32_t apiVersionMajor;
   uint32_t apiVersionMinor;
   uint32_t apiVersionPatch;
-  const PluginCallbacks* callbacks;  // out: the plugin's callback table
-  void* plugin;                      // out: opaque plugin object
-  const char* name;                  // out: the plugin's short name
+  const PluginCallbacks* callbacks;      // out: the plugin's callback table
+  void* plugin;                          // out: opaque plugin object
+  const char* name;                      // out: the plugin's short name
   const ApiDescription* apiDescription;  // out: the flat API description
 };
 #pragma pack(pop)
@@ -37,4 +37,3 @@ extern "C" {
 // The signature of a plugin's one export, load_<short name>.
 using LoadZunPartiesFn = void(ZUN_CALL*)(zun::PluginHandshake*);
 }
-

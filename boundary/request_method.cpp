@@ -8,7 +8,9 @@ constexpr const char* kMethodNames[] = {"", "DELETE", "GET", "HEAD", "OPTIONS", 
 constexpr uint32_t kMethodNameCount = sizeof(kMethodNames) / sizeof(kMethodNames[0]);
 }  // namespace
 
-const char* RequestMethodName(uint32_t method) { return method < kMethodNameCount ? kMethodNames[method] : ""; }
+const char* RequestMethodName(uint32_t method) {
+  return method < kMethodNameCount ? kMethodNames[method] : "";
+}
 
 uint32_t RequestMethodCode(uint32_t method) { return method <= kRequestMethodOther ? method : 0; }
 

@@ -19,7 +19,7 @@ struct ResponseRecord {
   uint8_t flags;
   uint32_t formatCode;
   uint32_t statusCode;
-  const char* text;  // never null once filled: a shared empty text
+  const char* text;           // never null once filled: a shared empty text
   const char* (*headers)[2];  // pairs of name and value, or null
   uint32_t headerCount;
   uint32_t(ZUN_CALL* bodyRead)(void* source, uintptr_t first, uintptr_t second, uintptr_t third);

@@ -61,21 +61,16 @@ inline constexpr char kBindingAsyncStateType[] = "enum Orvo::BindingAsyncState::
 }  // namespace spelling
 
 template <>
-struct StaticTypeName<BindingAsyncState::Type>
-    : StaticTypeSpelledAs<spelling::kBindingAsyncStateType> {};
+struct StaticTypeName<BindingAsyncState::Type> : StaticTypeSpelledAs<spelling::kBindingAsyncStateType> {};
 template <>
 struct StaticTypeName<BindingGenericEvent> : StaticTypeSpelledAs<spelling::kBindingGenericEvent> {};
 template <>
-struct StaticTypeName<BindingCallbackEvent>
-    : StaticTypeSpelledAs<spelling::kBindingCallbackEvent> {};
+struct StaticTypeName<BindingCallbackEvent> : StaticTypeSpelledAs<spelling::kBindingCallbackEvent> {};
 template <>
-struct StaticTypeName<BindingGenericAsyncEvent>
-    : StaticTypeSpelledAs<spelling::kBindingGenericAsyncEvent> {};
+struct StaticTypeName<BindingGenericAsyncEvent> : StaticTypeSpelledAs<spelling::kBindingGenericAsyncEvent> {};
 template <>
-struct StaticTypeName<BindingAsyncFailureEvent>
-    : StaticTypeSpelledAs<spelling::kBindingAsyncFailureEvent> {};
+struct StaticTypeName<BindingAsyncFailureEvent> : StaticTypeSpelledAs<spelling::kBindingAsyncFailureEvent> {};
 template <>
-struct StaticTypeName<BindingAsyncCancelEvent>
-    : StaticTypeSpelledAs<spelling::kBindingAsyncCancelEvent> {};
+struct StaticTypeName<BindingAsyncCancelEvent> : StaticTypeSpelledAs<spelling::kBindingAsyncCancelEvent> {};
 
 }  // namespace zun

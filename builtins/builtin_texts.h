@@ -41,8 +41,7 @@ inline constexpr char kAsyncStateNoneDescription[] = "Invalid state";
 inline constexpr char kAsyncStateRunning[] = "Running";
 inline constexpr char kAsyncStateRunningDescription[] = "The operation is in flight";
 inline constexpr char kAsyncStateCancelling[] = "Cancelling";
-inline constexpr char kAsyncStateCancellingDescription[] =
-    "A request to cancel the operation has been made";
+inline constexpr char kAsyncStateCancellingDescription[] = "A request to cancel the operation has been made";
 inline constexpr char kAsyncStateCancelled[] = "Cancelled";
 inline constexpr char kAsyncStateCancelledDescription[] = "The operation was cancelled";
 inline constexpr char kAsyncStateSucceeded[] = "Succeeded";
@@ -56,14 +55,11 @@ inline constexpr char kCallbackEventName[] = "BindingCallbackEvent";
 inline constexpr char kCallbackEventDescription[] =
     "Represents the parameters of a call to a provided callback.";
 inline constexpr char kGenericAsyncEventName[] = "BindingGenericAsyncEvent";
-inline constexpr char kGenericAsyncEventDescription[] =
-    "Represents generic data for an asynchronous event.";
+inline constexpr char kGenericAsyncEventDescription[] = "Represents generic data for an asynchronous event.";
 inline constexpr char kAsyncFailureEventName[] = "BindingAsyncFailureEvent";
-inline constexpr char kAsyncFailureEventDescription[] =
-    "Represents a failed asynchronous operation.";
+inline constexpr char kAsyncFailureEventDescription[] = "Represents a failed asynchronous operation.";
 inline constexpr char kAsyncCancelEventName[] = "BindingAsyncCancelEvent";
-inline constexpr char kAsyncCancelEventDescription[] =
-    "Represents a cancelled asynchronous operation.";
+inline constexpr char kAsyncCancelEventDescription[] = "Represents a cancelled asynchronous operation.";
 
 inline constexpr char kEventDataDescription[] = "Event data";
 inline constexpr char kCallbackIdDescription[] = "ID of the callback being invoked";

@@ -68,8 +68,7 @@ void RegisterHelpFormat(BindingContext& context) {
 
 void RegisterIdentifierAndArguments(BindingContext& context) {
   using Identifier = Help::FullTypeIdentifier;
-  HelpType(context.RegisterType<Identifier>(kFullTypeIdentifierName),
-           kFullTypeIdentifierDescription)
+  HelpType(context.RegisterType<Identifier>(kFullTypeIdentifierName), kFullTypeIdentifierDescription)
       .Field("type", &Identifier::type)
       .Field("elementType", &Identifier::elementType);
 
@@ -97,8 +96,7 @@ void RegisterFunctionHelp(BindingContext& context) {
 
 void RegisterTypeHelp(BindingContext& context) {
   using EnumValue = Help::FullEnumValueHelp;
-  HelpType(context.RegisterType<EnumValue>(kFullEnumValueHelpName),
-           kFullEnumValueHelpDescription)
+  HelpType(context.RegisterType<EnumValue>(kFullEnumValueHelpName), kFullEnumValueHelpDescription)
       .Field("name", &EnumValue::name)
       .Field("description", &EnumValue::description)
       .Field("value", &EnumValue::value);

@@ -99,8 +99,7 @@ inline constexpr char kFullTypeIdentifier[] = "struct Orvo::BindingHelpProvider:
 }  // namespace spelling
 
 template <>
-struct StaticTypeName<BindingHelpProvider::HelpFormat>
-    : StaticTypeSpelledAs<spelling::kHelpFormat> {};
+struct StaticTypeName<BindingHelpProvider::HelpFormat> : StaticTypeSpelledAs<spelling::kHelpFormat> {};
 template <>
 struct StaticTypeName<BindingHelpProvider::FullTypeIdentifier>
     : StaticTypeSpelledAs<spelling::kFullTypeIdentifier> {};
@@ -114,16 +113,12 @@ template <>
 struct StaticTypeName<BindingHelpProvider::FullEnumValueHelp>
     : StaticTypeSpelledAs<spelling::kFullEnumValueHelp> {};
 template <>
-struct StaticTypeName<BindingHelpProvider::FullFieldHelp>
-    : StaticTypeSpelledAs<spelling::kFullFieldHelp> {};
+struct StaticTypeName<BindingHelpProvider::FullFieldHelp> : StaticTypeSpelledAs<spelling::kFullFieldHelp> {};
 template <>
-struct StaticTypeName<BindingHelpProvider::FullTypeHelp>
-    : StaticTypeSpelledAs<spelling::kFullTypeHelp> {};
+struct StaticTypeName<BindingHelpProvider::FullTypeHelp> : StaticTypeSpelledAs<spelling::kFullTypeHelp> {};
 template <>
-struct StaticTypeName<BindingHelpProvider::FullEventHelp>
-    : StaticTypeSpelledAs<spelling::kFullEventHelp> {};
+struct StaticTypeName<BindingHelpProvider::FullEventHelp> : StaticTypeSpelledAs<spelling::kFullEventHelp> {};
 template <>
-struct StaticTypeName<BindingHelpProvider::FullApiHelp>
-    : StaticTypeSpelledAs<spelling::kFullApiHelp> {};
+struct StaticTypeName<BindingHelpProvider::FullApiHelp> : StaticTypeSpelledAs<spelling::kFullApiHelp> {};
 
 }  // namespace zun

@@ -73,8 +73,6 @@ void AllocationCounterSet::LockPeak() const {
   while (peakLock_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
 }
 
-void AllocationCounterSet::UnlockPeak() const {
-  peakLock_.clear(std::memory_order_release);
-}
+void AllocationCounterSet::UnlockPeak() const { peakLock_.clear(std::memory_order_release); }
 
 }  // namespace zun

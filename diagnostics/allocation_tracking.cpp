@@ -15,9 +15,7 @@ namespace {
 constinit AllocationCounterSet processCounters;
 constinit std::atomic<bool> installed{false};
 
-size_t BlockSize(const void* block) {
-  return platform::HeapBlockSize(const_cast<void*>(block));
-}
+size_t BlockSize(const void* block) { return platform::HeapBlockSize(const_cast<void*>(block)); }
 
 AllocationCounterSet& CountersOf(void* context) { return *static_cast<AllocationCounterSet*>(context); }
 

@@ -19,8 +19,8 @@ using format_detail::PlaceholderParser;
 using format_detail::PlaceholderReferences;
 
 // Fetches the integer of a `*` argument; false when it is out of range or has none.
-[[nodiscard]] bool FetchStar(uint64_t number, const FormatArgument* arguments,
-                             const void* const* values, size_t count, int32_t& integer) {
+[[nodiscard]] bool FetchStar(uint64_t number, const FormatArgument* arguments, const void* const* values,
+                             size_t count, int32_t& integer) {
   if (number == 0 || number > count) return false;
   const FormatArgument& argument = arguments[number - 1];
   if (argument.integer == nullptr) return false;
@@ -69,7 +69,6 @@ struct FormatRun {
   return true;
 }
 
-
 }  // namespace
 
 namespace format_kinds {
@@ -83,8 +82,8 @@ const FormatArgument kString{format_detail::RenderString, nullptr};
 const FormatArgument kStringView{format_detail::RenderStringView, nullptr};
 }  // namespace format_kinds
 
-size_t FormatPositional(char* buffer, size_t capacity, const char* format,
-                        const FormatArgument* arguments, const void* const* values, size_t count) {
+size_t FormatPositional(char* buffer, size_t capacity, const char* format, const FormatArgument* arguments,
+                        const void* const* values, size_t count) {
   if (buffer == nullptr || capacity == 0) return 0;
   // The C library cannot report more than INT_MAX characters.
   FormatRun run{buffer, std::min<size_t>(capacity, INT_MAX), arguments, values,

@@ -16,9 +16,9 @@ inline constexpr size_t kFormatSpecLimit = 60;
 // output window, the specification, the value and the `*` integers; the render
 // routine fills the conversion fields as it settles the specification.
 struct FormatContext {
-  char* output = nullptr;   // where this placeholder's text begins
-  size_t written = 0;       // characters already in the buffer before `output`
-  size_t room = 0;          // bytes from `output` to the end of the buffer, the NUL's included
+  char* output = nullptr;  // where this placeholder's text begins
+  size_t written = 0;      // characters already in the buffer before `output`
+  size_t room = 0;         // bytes from `output` to the end of the buffer, the NUL's included
   // "%", flags, width, precision, modifier, conversion. Left uninitialised on purpose:
   // the parser writes it first, and clearing it on every placeholder is measurable.
   char spec[kFormatSpecCapacity];
@@ -59,7 +59,7 @@ extern const FormatArgument kStringView;  // const std::string_view*
 // the characters written, without the NUL. A malformed placeholder, an argument
 // number above `count` or an unusable `*` argument ends the output where it stands.
 // A null or zero-capacity buffer receives nothing; a null format renders as empty.
-size_t FormatPositional(char* buffer, size_t capacity, const char* format,
-                        const FormatArgument* arguments, const void* const* values, size_t count);
+size_t FormatPositional(char* buffer, size_t capacity, const char* format, const FormatArgument* arguments,
+                        const void* const* values, size_t count);
 
 }  // namespace zun

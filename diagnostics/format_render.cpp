@@ -79,9 +79,7 @@ class OutputWindow {
     wanted_ += text.size();
   }
 
-  [[nodiscard]] size_t Result() const {
-    return wanted_ > context_.room - 1 ? context_.room : used_;
-  }
+  [[nodiscard]] size_t Result() const { return wanted_ > context_.room - 1 ? context_.room : used_; }
 
  private:
   size_t Free() const { return context_.room - 1 - used_; }
@@ -91,42 +89,54 @@ class OutputWindow {
   uint64_t wanted_ = 0;
 };
 
-
-
 bool IsSignedConversion(char conversion) { return conversion == 'd' || conversion == 'i'; }
 
 // The value as the C library would see it through the modifier, widened to 64 bits.
 int64_t SignedThrough(LengthModifier modifier, uint64_t bits) {
   switch (modifier) {
-    case LengthModifier::kNone: return static_cast<int32_t>(bits);
-    case LengthModifier::kChar: return static_cast<signed char>(bits);
-    case LengthModifier::kShort: return static_cast<short>(bits);
-    case LengthModifier::kLong: return static_cast<long>(bits);
-    case LengthModifier::kSize: return static_cast<std::make_signed_t<size_t>>(bits);
-    case LengthModifier::kPtrDiff: return static_cast<ptrdiff_t>(bits);
+    case LengthModifier::kNone:
+      return static_cast<int32_t>(bits);
+    case LengthModifier::kChar:
+      return static_cast<signed char>(bits);
+    case LengthModifier::kShort:
+      return static_cast<short>(bits);
+    case LengthModifier::kLong:
+      return static_cast<long>(bits);
+    case LengthModifier::kSize:
+      return static_cast<std::make_signed_t<size_t>>(bits);
+    case LengthModifier::kPtrDiff:
+      return static_cast<ptrdiff_t>(bits);
     case LengthModifier::kLongLong:
-    case LengthModifier::kIntMax: break;
+    case LengthModifier::kIntMax:
+      break;
   }
   return static_cast<int64_t>(bits);
 }
 
 uint64_t UnsignedThrough(LengthModifier modifier, uint64_t bits) {
   switch (modifier) {
-    case LengthModifier::kNone: return static_cast<uint32_t>(bits);
-    case LengthModifier::kChar: return static_cast<unsigned char>(bits);
-    case LengthModifier::kShort: return static_cast<unsigned short>(bits);
-    case LengthModifier::kLong: return static_cast<unsigned long>(bits);
-    case LengthModifier::kSize: return static_cast<size_t>(bits);
-    case LengthModifier::kPtrDiff: return static_cast<std::make_unsigned_t<ptrdiff_t>>(bits);
+    case LengthModifier::kNone:
+      return static_cast<uint32_t>(bits);
+    case LengthModifier::kChar:
+      return static_cast<unsigned char>(bits);
+    case LengthModifier::kShort:
+      return static_cast<unsigned short>(bits);
+    case LengthModifier::kLong:
+      return static_cast<unsigned long>(bits);
+    case LengthModifier::kSize:
+      return static_cast<size_t>(bits);
+    case LengthModifier::kPtrDiff:
+      return static_cast<std::make_unsigned_t<ptrdiff_t>>(bits);
     case LengthModifier::kLongLong:
-    case LengthModifier::kIntMax: break;
+    case LengthModifier::kIntMax:
+      break;
   }
   return bits;
 }
 
 bool IsPlain(const PrintfSpec& spec) {
-  return !spec.leftAlign && !spec.plusSign && !spec.spaceSign && !spec.alternate &&
-         !spec.zeroPad && !spec.hasWidth && !spec.hasPrecision;
+  return !spec.leftAlign && !spec.plusSign && !spec.spaceSign && !spec.alternate && !spec.zeroPad &&
+         !spec.hasWidth && !spec.hasPrecision;
 }
 
 template <typename T>
@@ -235,6 +245,5 @@ int32_t Signed64Integer(const void* value) {
 int32_t Unsigned64Integer(const void* value) {
   return static_cast<int32_t>(static_cast<uint32_t>(ValueOf<uint64_t>(value)));
 }
-
 
 }  // namespace zun::format_detail

@@ -13,12 +13,23 @@ namespace {
 void ReadFlags(const char*& cursor, PrintfSpec& spec) {
   for (;; ++cursor) {
     switch (*cursor) {
-      case '-': spec.leftAlign = true; break;
-      case '+': spec.plusSign = true; break;
-      case ' ': spec.spaceSign = true; break;
-      case '#': spec.alternate = true; break;
-      case '0': spec.zeroPad = true; break;
-      default: return;
+      case '-':
+        spec.leftAlign = true;
+        break;
+      case '+':
+        spec.plusSign = true;
+        break;
+      case ' ':
+        spec.spaceSign = true;
+        break;
+      case '#':
+        spec.alternate = true;
+        break;
+      case '0':
+        spec.zeroPad = true;
+        break;
+      default:
+        return;
     }
   }
 }
@@ -33,11 +44,16 @@ LengthModifier ReadModifier(const char*& cursor) {
       ++cursor;
       if (*cursor == 'l') return ++cursor, LengthModifier::kLongLong;
       return LengthModifier::kLong;
-    case 'L': return ++cursor, LengthModifier::kLongLong;  // as the C library reads it for integers
-    case 'j': return ++cursor, LengthModifier::kIntMax;
-    case 'z': return ++cursor, LengthModifier::kSize;
-    case 't': return ++cursor, LengthModifier::kPtrDiff;
-    default: return LengthModifier::kNone;
+    case 'L':
+      return ++cursor, LengthModifier::kLongLong;  // as the C library reads it for integers
+    case 'j':
+      return ++cursor, LengthModifier::kIntMax;
+    case 'z':
+      return ++cursor, LengthModifier::kSize;
+    case 't':
+      return ++cursor, LengthModifier::kPtrDiff;
+    default:
+      return LengthModifier::kNone;
   }
 }
 
@@ -122,8 +138,7 @@ void LimitDoubleSpec(PrintfSpec& spec, int64_t visible, bool finite) {
   const int64_t precisionLimit = std::max<int64_t>(visible + 32, 1100);
   if (spec.hasPrecision && spec.precision > precisionLimit) {
     // %g drops trailing zeros unless '#' is given; then the length does not follow.
-    const bool lengthFollows =
-        (spec.conversion != 'g' && spec.conversion != 'G') || spec.alternate;
+    const bool lengthFollows = (spec.conversion != 'g' && spec.conversion != 'G') || spec.alternate;
     LowerPrecision(spec, spec.precision - precisionLimit, lengthFollows);
   }
   const int64_t longest = std::max<int64_t>(spec.hasPrecision ? spec.precision : 0, 16) + 330;

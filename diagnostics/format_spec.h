@@ -12,9 +12,9 @@ namespace zun::format_detail {
 
 // What a kind of argument accepts.
 struct KindRules {
-  const char* allowed;      // conversion letters
-  char defaultConversion;   // for a bare placeholder or a letter not allowed
-  const char* modifier;     // added to a bare placeholder ("" or "ll")
+  const char* allowed;     // conversion letters
+  char defaultConversion;  // for a bare placeholder or a letter not allowed
+  const char* modifier;    // added to a bare placeholder ("" or "ll")
 };
 
 inline constexpr KindRules kSigned32Rules{"dciouxX", 'd', ""};

@@ -18,12 +18,12 @@ namespace format_detail {
 void ToText() = delete;
 
 template <typename T>
-concept WideCharacter = std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
-                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+concept WideCharacter = std::same_as<T, wchar_t> || std::same_as<T, char8_t> || std::same_as<T, char16_t> ||
+    std::same_as<T, char32_t>;
 
 template <typename T>
-concept IntegerArgument = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-                          !WideCharacter<T>;
+concept IntegerArgument =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !WideCharacter<T>;
 
 template <typename T>
 concept Signed32Argument = IntegerArgument<T> && std::signed_integral<T> && sizeof(T) <= 4;
@@ -38,15 +38,14 @@ concept DoubleArgument = std::same_as<T, float> || std::same_as<T, double>;
 template <typename T>
 concept CharacterPointer = std::same_as<T, const char*> || std::same_as<T, char*>;
 template <typename T>
-concept CharacterArray =
-    std::is_array_v<T> && std::extent_v<T> != 0 && std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, char>;
+concept CharacterArray = std::is_array_v<T> && std::extent_v<T>
+!= 0 && std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, char>;
 template <typename T>
 concept StringArgument = std::same_as<T, std::string> || std::same_as<T, std::string_view>;
 
 template <typename T>
 concept BuiltinArgument = std::same_as<T, bool> || std::same_as<T, char> || IntegerArgument<T> ||
-                          DoubleArgument<T> || CharacterPointer<T> || CharacterArray<T> ||
-                          StringArgument<T>;
+    DoubleArgument<T> || CharacterPointer<T> || CharacterArray<T> || StringArgument<T>;
 
 template <typename T>
 concept TextConvertible = !BuiltinArgument<T> && requires(const T& value) {
@@ -128,7 +127,8 @@ struct FormatSlot<T> {
 template <CharacterArray T>
 struct FormatSlot<T> {
   explicit FormatSlot(const T& argument)
-      : value(argument, static_cast<size_t>(std::find(argument, argument + std::extent_v<T>, '\0') - argument)) {}
+      : value(argument,
+              static_cast<size_t>(std::find(argument, argument + std::extent_v<T>, '\0') - argument)) {}
   const FormatArgument& Kind() const { return format_kinds::kStringView; }
   const void* Value() const { return &value; }
   std::string_view value;

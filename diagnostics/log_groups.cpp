@@ -34,8 +34,7 @@ constexpr PackedName kUnregistered = Pack("???");
 
 // "LOC", the library's own group, is in the table from the start so that no
 // order of static initialisation can give its bit to another group.
-constexpr const char kInitialNames[][4] = {"DBG", "GEN", "XTR", "PRF", "MEM",
-                                            "DSK", "NET", "TST", "LOC"};
+constexpr const char kInitialNames[][4] = {"DBG", "GEN", "XTR", "PRF", "MEM", "DSK", "NET", "TST", "LOC"};
 constexpr size_t kInitialCount = std::size(kInitialNames);
 
 constexpr PackedName InitialName(size_t index) {

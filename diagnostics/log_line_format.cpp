@@ -105,7 +105,8 @@ size_t FormatHighResolutionSeconds(char* buffer, size_t size) {
   if (size == 0) return 0;
   const HighResolutionClock& clock = TheHighResolutionClock();
   const int64_t elapsed = platform::PerformanceCounter() - clock.origin;
-  const auto seconds = static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(clock.frequency));
+  const auto seconds =
+      static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(clock.frequency));
   const auto whole = static_cast<int32_t>(seconds);
   const auto milliseconds = static_cast<int32_t>(static_cast<int64_t>(seconds * 1000.0F) % 1000);
   const int written = std::snprintf(buffer, size, "%06d.%03d", whole, milliseconds);

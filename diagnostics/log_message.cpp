@@ -13,8 +13,8 @@ namespace zun {
 namespace {
 
 // Out of line so that a dropped message pays for no buffer or formatting.
-[[gnu::noinline]] ZUN_PRINTF_FORMAT(3, 0) void DeliverMessage(
-    LogLevel level, LogGroupMask groups, const char* format, va_list arguments) {
+[[gnu::noinline]] ZUN_PRINTF_FORMAT(3, 0) void DeliverMessage(LogLevel level, LogGroupMask groups,
+                                                              const char* format, va_list arguments) {
   char text[kLogMessageCapacity];
   if (format == nullptr) {
     text[0] = '\0';

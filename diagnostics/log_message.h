@@ -14,8 +14,7 @@ namespace zun {
 // Drops the message when logging is disabled, the level is below the minimum
 // or a group is muted; otherwise formats it (cut to 4095 characters), stamps
 // it with the local time and hands it to the targets. Never fails.
-void LogMessage(LogLevel level, LogGroupMask groups, const char* format, ...)
-    ZUN_PRINTF_FORMAT(3, 4);
+void LogMessage(LogLevel level, LogGroupMask groups, const char* format, ...) ZUN_PRINTF_FORMAT(3, 4);
 void LogMessageV(LogLevel level, LogGroupMask groups, const char* format, va_list arguments)
     ZUN_PRINTF_FORMAT(3, 0);
 

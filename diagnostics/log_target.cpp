@@ -31,9 +31,8 @@ bool SinkIsAttached(LogSink* sink) { return Owner(sink).IsAttached(); }
 bool SinkWrite(LogSink* sink, const LogRecord* record) { return Owner(sink).Write(*record); }
 
 constexpr LogSink kTargetSinkTable = {
-    SinkVersion,          SinkSetLevel, SinkGetLevel,   SinkSetGroups,
-    SinkGetIncludeGroups, SinkGetExcludeGroups, SinkName, SinkLineFormat,
-    SinkAttach,           SinkDetach,   SinkIsAttached, SinkWrite,
+    SinkVersion, SinkSetLevel,   SinkGetLevel, SinkSetGroups, SinkGetIncludeGroups, SinkGetExcludeGroups,
+    SinkName,    SinkLineFormat, SinkAttach,   SinkDetach,    SinkIsAttached,       SinkWrite,
 };
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace zun {
 inline constexpr const char* kDefaultLogLineFormat = "#D| #L| #G| #M";
 
 struct LogTargetSettings {
-  LogLevel level = LogLevel::Warn;          // records below it are skipped
-  LogGroupMask includeGroups = 0;           // empty: every group passes
-  LogGroupMask excludeGroups = 0;           // any of these skips a record
+  LogLevel level = LogLevel::Warn;                 // records below it are skipped
+  LogGroupMask includeGroups = 0;                  // empty: every group passes
+  LogGroupMask excludeGroups = 0;                  // any of these skips a record
   const char* lineFormat = kDefaultLogLineFormat;  // copied; null keeps the current one
 };
 

@@ -31,8 +31,8 @@ size_t FormatLogTimestamp(char* buffer, size_t size, const LogTimestamp& time) {
 
 size_t FormatFileNameTimestamp(char* buffer, size_t size, const LogTimestamp& time) {
   if (size == 0) return 0;
-  const int written = std::snprintf(buffer, size, kFileNameTimestampFormat, time.year, time.month,
-                                    time.day, time.hour, time.minute, time.second);
+  const int written = std::snprintf(buffer, size, kFileNameTimestampFormat, time.year, time.month, time.day,
+                                    time.hour, time.minute, time.second);
   return ClampedLength(written, size);
 }
 

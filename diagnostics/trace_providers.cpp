@@ -11,10 +11,14 @@ namespace {
 
 using platform::TraceGuid;
 
-constexpr TraceGuid kProvider1Guid = {0x2F9EFE86, 0x4AF7, 0x4F37, {0xA4, 0x0F, 0x94, 0xB9, 0x09, 0xA1, 0x57, 0xD6}};
-constexpr TraceGuid kProvider2Guid = {0xEA08C559, 0x95A8, 0x4AA2, {0xAF, 0xA6, 0x18, 0x73, 0x8E, 0xEC, 0x6D, 0x37}};
-constexpr TraceGuid kProvider3Guid = {0x10F6728C, 0xEF92, 0x4BF1, {0x83, 0x97, 0x49, 0xE6, 0x93, 0xA6, 0xEB, 0x74}};
-constexpr TraceGuid kProvider4Guid = {0x46DD7F96, 0x60CB, 0x416B, {0x80, 0x85, 0xDA, 0x5C, 0xD8, 0xF4, 0x91, 0xDD}};
+constexpr TraceGuid kProvider1Guid = {
+    0x2F9EFE86, 0x4AF7, 0x4F37, {0xA4, 0x0F, 0x94, 0xB9, 0x09, 0xA1, 0x57, 0xD6}};
+constexpr TraceGuid kProvider2Guid = {
+    0xEA08C559, 0x95A8, 0x4AA2, {0xAF, 0xA6, 0x18, 0x73, 0x8E, 0xEC, 0x6D, 0x37}};
+constexpr TraceGuid kProvider3Guid = {
+    0x10F6728C, 0xEF92, 0x4BF1, {0x83, 0x97, 0x49, 0xE6, 0x93, 0xA6, 0xEB, 0x74}};
+constexpr TraceGuid kProvider4Guid = {
+    0x46DD7F96, 0x60CB, 0x416B, {0x80, 0x85, 0xDA, 0x5C, 0xD8, 0xF4, 0x91, 0xDD}};
 
 constexpr TraceEventInfo kProvider1Events[] = {{0, 0x1}};
 constexpr TraceEventInfo kProvider2Events[] = {{0, 0x1}};  // the thread-name event
@@ -31,7 +35,9 @@ uint64_t AddressOf(const void* bytes) { return static_cast<uint64_t>(reinterpret
 }  // namespace
 
 TraceProvider::TraceProvider(const TraceGuid& guid, const TraceEventInfo* events, size_t eventCount)
-    : guid_(guid), events_(events), eventCount_(eventCount < kMaxTraceEventsPerProvider ? eventCount : kMaxTraceEventsPerProvider) {}
+    : guid_(guid),
+      events_(events),
+      eventCount_(eventCount < kMaxTraceEventsPerProvider ? eventCount : kMaxTraceEventsPerProvider) {}
 
 bool TraceProvider::IsEventEnabled(size_t event) const {
   if (event >= eventCount_) return false;
@@ -68,7 +74,8 @@ void TraceProvider::ApplyControl(uint32_t controlCode, uint8_t level, uint64_t m
 }
 
 void ZUN_SYSTEM_CALL TraceEnableCallback(const TraceGuid*, uint32_t controlCode, uint8_t level,
-                                         uint64_t matchAnyKeyword, uint64_t matchAllKeyword, void*, void* context) {
+                                         uint64_t matchAnyKeyword, uint64_t matchAllKeyword, void*,
+                                         void* context) {
   if (context == nullptr) return;
   static_cast<TraceProvider*>(context)->ApplyControl(controlCode, level, matchAnyKeyword, matchAllKeyword);
 }

@@ -75,22 +75,28 @@ struct RequestSummary {
 // Each record and enumeration is spelled once: its identity in the registry
 // is computed from this text.
 namespace zun {
-template <> struct StaticTypeName<party_demo::PartyPrivacy> {
+template <>
+struct StaticTypeName<party_demo::PartyPrivacy> {
   static std::string Spell() { return "enum PartyDemo::PartyPrivacy"; }
 };
-template <> struct StaticTypeName<party_demo::Member> {
+template <>
+struct StaticTypeName<party_demo::Member> {
   static std::string Spell() { return "struct PartyDemo::Member"; }
 };
-template <> struct StaticTypeName<party_demo::Party> {
+template <>
+struct StaticTypeName<party_demo::Party> {
   static std::string Spell() { return "struct PartyDemo::Party"; }
 };
-template <> struct StaticTypeName<party_demo::PartyDraft> {
+template <>
+struct StaticTypeName<party_demo::PartyDraft> {
   static std::string Spell() { return "struct PartyDemo::PartyDraft"; }
 };
-template <> struct StaticTypeName<party_demo::PartyUpdate> {
+template <>
+struct StaticTypeName<party_demo::PartyUpdate> {
   static std::string Spell() { return "struct PartyDemo::PartyUpdate"; }
 };
-template <> struct StaticTypeName<party_demo::RequestSummary> {
+template <>
+struct StaticTypeName<party_demo::RequestSummary> {
   static std::string Spell() { return "struct PartyDemo::RequestSummary"; }
 };
 }  // namespace zun
@@ -149,9 +155,12 @@ class PartyBoard {
 
   static const char* PrivacyName(PartyPrivacy privacy) {
     switch (privacy) {
-      case PartyPrivacy::Public: return "Public";
-      case PartyPrivacy::FriendsOnly: return "FriendsOnly";
-      case PartyPrivacy::Private: return "Private";
+      case PartyPrivacy::Public:
+        return "Public";
+      case PartyPrivacy::FriendsOnly:
+        return "FriendsOnly";
+      case PartyPrivacy::Private:
+        return "Private";
     }
     return "";
   }
@@ -198,8 +207,8 @@ class PartyDemoPlugin : public zun::BackendPlugin {
     // Every resource event under the pattern reaches OnPartyResource; the
     // subscription asks the core for the event that carries them
     // (OnJsonApiEvent_zun-party-demo_api_parties).
-    SetResourcePatternHandler(kResourcePattern,
-                              [this](const zun::Client::PluginResourceEvent& event) { OnPartyResource(event); });
+    SetResourcePatternHandler(
+        kResourcePattern, [this](const zun::Client::PluginResourceEvent& event) { OnPartyResource(event); });
     Subscribe(kResourcePrefix);
     return true;
   }
@@ -223,8 +232,12 @@ class PartyDemoPlugin : public zun::BackendPlugin {
         .Field("privacy", &Party::privacy)
         .Field("members", &Party::members)
         .Field("createdAt", &Party::createdAt, "Milliseconds since 1970-01-01 (UTC)");
-    (void)api.RegisterType<PartyDraft>("PartyDraft").Field("name", &PartyDraft::name).Field("privacy", &PartyDraft::privacy);
-    (void)api.RegisterType<PartyUpdate>("PartyUpdate").Field("name", &PartyUpdate::name).Field("privacy", &PartyUpdate::privacy);
+    (void)api.RegisterType<PartyDraft>("PartyDraft")
+        .Field("name", &PartyDraft::name)
+        .Field("privacy", &PartyDraft::privacy);
+    (void)api.RegisterType<PartyUpdate>("PartyUpdate")
+        .Field("name", &PartyUpdate::name)
+        .Field("privacy", &PartyUpdate::privacy);
     (void)api.RegisterType<RequestSummary>("RequestSummary")
         .Field("method", &RequestSummary::method)
         .Field("path", &RequestSummary::path)
@@ -241,23 +254,32 @@ class PartyDemoPlugin : public zun::BackendPlugin {
     RemotingServerContext& api = Context();
     // Query arguments, each optional: a filter left out keeps its default.
     RegisterFunction(api,
-                     {.name = "ListParties", .method = HttpMethod::Get, .path = "/parties",
-                      .arguments = {{.name = "privacy", .location = ArgumentLocation::Query,
-                                     .description = "Only parties of this privacy", .optional = true},
-                                    {.name = "nameContains", .location = ArgumentLocation::Query,
-                                     .description = "Only parties whose name contains this text", .optional = true},
-                                    {.name = "minMembers", .location = ArgumentLocation::Query,
-                                     .description = "Only parties with at least this many members", .optional = true}},
+                     {.name = "ListParties",
+                      .method = HttpMethod::Get,
+                      .path = "/parties",
+                      .arguments = {{.name = "privacy",
+                                     .location = ArgumentLocation::Query,
+                                     .description = "Only parties of this privacy",
+                                     .optional = true},
+                                    {.name = "nameContains",
+                                     .location = ArgumentLocation::Query,
+                                     .description = "Only parties whose name contains this text",
+                                     .optional = true},
+                                    {.name = "minMembers",
+                                     .location = ArgumentLocation::Query,
+                                     .description = "Only parties with at least this many members",
+                                     .optional = true}},
                       .description = "The parties on the board, filtered by the query",
                       .threadSafe = true},
-                     [this](const std::string& privacy, const std::string& nameContains, uint32_t minMembers) {
-                       return board_.List(privacy, nameContains, minMembers);
-                     });
+                     [this](const std::string& privacy, const std::string& nameContains,
+                            uint32_t minMembers) { return board_.List(privacy, nameContains, minMembers); });
 
     // A body argument: JSON, YAML or MessagePack, by the request's content type.
     // ResponseSettings sets the status and headers of the answer.
     RegisterFunction(api,
-                     {.name = "CreateParty", .method = HttpMethod::Post, .path = "/parties",
+                     {.name = "CreateParty",
+                      .method = HttpMethod::Post,
+                      .path = "/parties",
                       .arguments = {InBody("draft", "The new party's name and privacy")},
                       .description = "Creates a party; answers 201 with its location",
                       .threadSafe = true},
@@ -271,8 +293,12 @@ class PartyDemoPlugin : public zun::BackendPlugin {
 
     // Path parameters; a failure answers with the status set before it.
     RegisterFunction(api,
-                     {.name = "GetParty", .method = HttpMethod::Get, .path = "/parties/{id}",
-                      .arguments = {InPath("id")}, .description = "The party with this id", .threadSafe = true},
+                     {.name = "GetParty",
+                      .method = HttpMethod::Get,
+                      .path = "/parties/{id}",
+                      .arguments = {InPath("id")},
+                      .description = "The party with this id",
+                      .threadSafe = true},
                      [this](uint64_t id, ResponseSettings& response) {
                        response.Status(404);  // kept only if the lookup fails
                        Party party = board_.Get(id);
@@ -280,8 +306,11 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                        return party;
                      });
     RegisterFunction(api,
-                     {.name = "DeleteParty", .method = HttpMethod::Delete, .path = "/parties/{id}",
-                      .arguments = {InPath("id")}, .description = "Removes a party; answers it",
+                     {.name = "DeleteParty",
+                      .method = HttpMethod::Delete,
+                      .path = "/parties/{id}",
+                      .arguments = {InPath("id")},
+                      .description = "Removes a party; answers it",
                       .threadSafe = true},
                      [this](uint64_t id, ResponseSettings& response) {
                        response.Status(404);
@@ -291,23 +320,28 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                      });
 
     // Two path parameters and a header argument (sent as "Role: ...").
-    RegisterFunction(api,
-                     {.name = "AddMember", .method = HttpMethod::Put, .path = "/parties/{id}/members/{member}",
-                      .arguments = {InPath("id"), InPath("member"), InHeader("role", "What the member does")},
-                      .description = "Adds a member to a party, or changes the member's role",
-                      .threadSafe = true},
-                     [this](uint64_t id, const std::string& member, const std::string& role,
-                            ResponseSettings& response) {
-                       response.Status(404);
-                       Party party = board_.Modify(id, [&](Party& found) { SetMember(found, member, role); });
-                       response.Status(200);
-                       return party;
-                     });
+    RegisterFunction(
+        api,
+        {.name = "AddMember",
+         .method = HttpMethod::Put,
+         .path = "/parties/{id}/members/{member}",
+         .arguments = {InPath("id"), InPath("member"), InHeader("role", "What the member does")},
+         .description = "Adds a member to a party, or changes the member's role",
+         .threadSafe = true},
+        [this](uint64_t id, const std::string& member, const std::string& role, ResponseSettings& response) {
+          response.Status(404);
+          Party party = board_.Modify(id, [&](Party& found) { SetMember(found, member, role); });
+          response.Status(200);
+          return party;
+        });
 
     // The whole request record: method, path, headers, time of receipt.
     RegisterFunction(api,
-                     {.name = "DescribeRequest", .method = HttpMethod::Get, .path = "/request",
-                      .description = "What the plugin sees of this request", .threadSafe = true},
+                     {.name = "DescribeRequest",
+                      .method = HttpMethod::Get,
+                      .path = "/request",
+                      .description = "What the plugin sees of this request",
+                      .threadSafe = true},
                      [](const RemotingRequest& request) {
                        RequestSummary summary;
                        summary.method = RequestMethodName(static_cast<uint32_t>(request.method));
@@ -321,14 +355,18 @@ class PartyDemoPlugin : public zun::BackendPlugin {
 
     // A streamed body with a content type of its own.
     RegisterFunction(api,
-                     {.name = "GetInvitation", .method = HttpMethod::Get, .path = "/parties/{id}/invitation",
-                      .arguments = {InPath("id")}, .description = "The party's invitation card, as text",
+                     {.name = "GetInvitation",
+                      .method = HttpMethod::Get,
+                      .path = "/parties/{id}/invitation",
+                      .arguments = {InPath("id")},
+                      .description = "The party's invitation card, as text",
                       .threadSafe = true},
                      [this](uint64_t id, ResponseSettings& response) {
                        response.Status(404);
                        const Party party = board_.Get(id);
                        std::string card = "You are invited to " + party.name + "!\n";
-                       for (const Member& member : party.members) card += "  " + member.name + " (" + member.role + ")\n";
+                       for (const Member& member : party.members)
+                         card += "  " + member.name + " (" + member.role + ")\n";
                        response.Status(200).Header("Content-Type", "text/plain; charset=utf-8");
                        response.Body(std::make_unique<InvitationCard>(std::move(card)));
                      });
@@ -347,9 +385,9 @@ class PartyDemoPlugin : public zun::BackendPlugin {
   // Telemetry goes to the core as a POST to /telemetry/v1/events/<name>.
   void SendCreationTelemetry(const Party& party) {
     if (zun::TelemetrySink* telemetry = Telemetry(); telemetry != nullptr) {
-      (void)telemetry->SendTelemetryEvent("party-created",
-                                          {{"id", std::to_string(party.id)},
-                                           {"privacy", PartyBoard::PrivacyName(party.privacy)}});
+      (void)telemetry->SendTelemetryEvent(
+          "party-created",
+          {{"id", std::to_string(party.id)}, {"privacy", PartyBoard::PrivacyName(party.privacy)}});
     }
   }
 
@@ -374,8 +412,9 @@ class PartyDemoPlugin : public zun::BackendPlugin {
         found.name = update.name;
         found.privacy = update.privacy;
       });
-      zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN, "party %llu updated by a resource event: \"%s\"",
-                      static_cast<unsigned long long>(id), party.name.c_str());
+      zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN,
+                      "party %llu updated by a resource event: \"%s\"", static_cast<unsigned long long>(id),
+                      party.name.c_str());
     } catch (const std::out_of_range&) {
       // An event for a party this board does not hold: nothing to do.
     }
@@ -389,6 +428,6 @@ class PartyDemoPlugin : public zun::BackendPlugin {
 // 4. The module's one export: the load steps, with this plugin's name and
 //    object.
 extern "C" ZUN_EXPORT void ZUN_CALL load_zun_party_demo(zun::PluginHandshake* handshake) {
-  zun::LoadPluginModule(handshake, {.shortName = "zun-party-demo",
-                                    .create = zun::CreatePlugin<party_demo::PartyDemoPlugin>});
+  zun::LoadPluginModule(
+      handshake, {.shortName = "zun-party-demo", .create = zun::CreatePlugin<party_demo::PartyDemoPlugin>});
 }

@@ -26,8 +26,7 @@ constexpr ContentTypeRow kContentTypes[] = {
 };
 
 [[nodiscard]] char LowerAscii(char character) {
-  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
-                                              : character;
+  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
 }
 
 [[nodiscard]] bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
@@ -71,10 +70,14 @@ BodyFormat ChooseBodyCodec(std::string_view contentType) {
 
 BindingResult DecodeBody(BodyFormat format, const void* body, uint32_t size) {
   switch (format) {
-    case BodyFormat::Json: return DecodeJsonBody(body, size);
-    case BodyFormat::Yaml: return DeserializeYaml(BodyText(body, size));
-    case BodyFormat::MessagePack: return DecodeMessagePackBody(body, size);
-    case BodyFormat::Unsupported: break;
+    case BodyFormat::Json:
+      return DecodeJsonBody(body, size);
+    case BodyFormat::Yaml:
+      return DeserializeYaml(BodyText(body, size));
+    case BodyFormat::MessagePack:
+      return DecodeMessagePackBody(body, size);
+    case BodyFormat::Unsupported:
+      break;
   }
   BindingResult unsupported;
   unsupported.Fail(kUnsupportedBodyContentType);

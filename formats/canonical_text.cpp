@@ -10,8 +10,7 @@
 namespace zun {
 namespace {
 
-constexpr char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void AppendQuoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -19,13 +18,27 @@ void AppendQuoted(std::string& out, std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           out += "\\u00";
@@ -72,8 +85,12 @@ void AppendFloat(std::string& out, double value) {
 
 void AppendValue(std::string& out, const BindingProperty& value) {
   switch (value.Kind()) {
-    case BindingKind::Empty: out += "null"; break;
-    case BindingKind::Bool: out += value.GetBool() ? "true" : "false"; break;
+    case BindingKind::Empty:
+      out += "null";
+      break;
+    case BindingKind::Bool:
+      out += value.GetBool() ? "true" : "false";
+      break;
     case BindingKind::Signed:
       out += "i:";
       out += std::to_string(value.GetSigned());
@@ -82,8 +99,12 @@ void AppendValue(std::string& out, const BindingProperty& value) {
       out += "u:";
       out += std::to_string(value.GetUnsigned());
       break;
-    case BindingKind::Float: AppendFloat(out, value.GetFloat()); break;
-    case BindingKind::String: AppendQuoted(out, value.GetString()); break;
+    case BindingKind::Float:
+      AppendFloat(out, value.GetFloat());
+      break;
+    case BindingKind::String:
+      AppendQuoted(out, value.GetString());
+      break;
     case BindingKind::Blob:
       out += "b:";
       AppendBase64(out, value.GetBlob());

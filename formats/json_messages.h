@@ -35,7 +35,8 @@ inline constexpr const char* kJsonTextUnknown = "Unknown error.";
 inline constexpr const char* kJsonTextTooDeepFormat = "Nesting is deeper than the limit of %1 levels.";
 
 // A failed internal check of the tokenizer; no byte offset is known then.
-inline constexpr const char* kJsonTokenizerCheckFailed = "Error: the JSON tokenizer failed an internal check.";
+inline constexpr const char* kJsonTokenizerCheckFailed =
+    "Error: the JSON tokenizer failed an internal check.";
 
 // The text of a tokenizer error code.
 [[nodiscard]] const char* JsonErrorText(rapidjson::ParseErrorCode code);

@@ -25,7 +25,8 @@ uint64_t BigEndian(const uint8_t* bytes) {
   if constexpr (kWidth == 1) {
     return bytes[0];
   } else {
-    using Word = std::conditional_t<kWidth == 2, uint16_t, std::conditional_t<kWidth == 4, uint32_t, uint64_t>>;
+    using Word =
+        std::conditional_t<kWidth == 2, uint16_t, std::conditional_t<kWidth == 4, uint32_t, uint64_t>>;
     static_assert(sizeof(Word) == kWidth);
     Word word;
     std::memcpy(&word, bytes, kWidth);
@@ -89,11 +90,21 @@ class MessagePackReader {
   void ReadKey(uint8_t type, Frame& frame) {
     uint64_t length = 0;
     switch (kMessagePackTypeClasses[type]) {
-      case TypeClass::FixStr: length = type & 0x1Fu; break;
-      case TypeClass::Str8: if (!ReadNumber<1>(length)) return; break;
-      case TypeClass::Str16: if (!ReadNumber<2>(length)) return; break;
-      case TypeClass::Str32: if (!ReadNumber<4>(length)) return; break;
-      default: Fail(FormatText(kMessagePackKeyNotString, position_)); return;
+      case TypeClass::FixStr:
+        length = type & 0x1Fu;
+        break;
+      case TypeClass::Str8:
+        if (!ReadNumber<1>(length)) return;
+        break;
+      case TypeClass::Str16:
+        if (!ReadNumber<2>(length)) return;
+        break;
+      case TypeClass::Str32:
+        if (!ReadNumber<4>(length)) return;
+        break;
+      default:
+        Fail(FormatText(kMessagePackKeyNotString, position_));
+        return;
     }
     if (const char* bytes = TakeBytes(length, kMessagePackStringTruncated)) {
       frame.pendingKey = std::string_view(bytes, static_cast<size_t>(length));
@@ -103,19 +114,44 @@ class MessagePackReader {
   void ReadValue(uint8_t type, BindingProperty& target) {
     uint64_t number = 0;
     switch (kMessagePackTypeClasses[type]) {
-      case TypeClass::Invalid: Fail(FormatText(kMessagePackInvalidType, position_)); return;
-      case TypeClass::PositiveFixint: target.SetSigned(type); break;
-      case TypeClass::NegativeFixint: target.SetSigned(static_cast<int8_t>(type)); break;
-      case TypeClass::Nil: break;
-      case TypeClass::False: target.SetBool(false); break;
-      case TypeClass::True: target.SetBool(true); break;
-      case TypeClass::FixStr: ReadString(type & 0x1Fu, target); break;
-      case TypeClass::Str8: if (ReadNumber<1>(number)) ReadString(number, target); break;
-      case TypeClass::Str16: if (ReadNumber<2>(number)) ReadString(number, target); break;
-      case TypeClass::Str32: if (ReadNumber<4>(number)) ReadString(number, target); break;
-      case TypeClass::Bin8: if (ReadNumber<1>(number)) ReadBlob(number, target); break;
-      case TypeClass::Bin16: if (ReadNumber<2>(number)) ReadBlob(number, target); break;
-      case TypeClass::Bin32: if (ReadNumber<4>(number)) ReadBlob(number, target); break;
+      case TypeClass::Invalid:
+        Fail(FormatText(kMessagePackInvalidType, position_));
+        return;
+      case TypeClass::PositiveFixint:
+        target.SetSigned(type);
+        break;
+      case TypeClass::NegativeFixint:
+        target.SetSigned(static_cast<int8_t>(type));
+        break;
+      case TypeClass::Nil:
+        break;
+      case TypeClass::False:
+        target.SetBool(false);
+        break;
+      case TypeClass::True:
+        target.SetBool(true);
+        break;
+      case TypeClass::FixStr:
+        ReadString(type & 0x1Fu, target);
+        break;
+      case TypeClass::Str8:
+        if (ReadNumber<1>(number)) ReadString(number, target);
+        break;
+      case TypeClass::Str16:
+        if (ReadNumber<2>(number)) ReadString(number, target);
+        break;
+      case TypeClass::Str32:
+        if (ReadNumber<4>(number)) ReadString(number, target);
+        break;
+      case TypeClass::Bin8:
+        if (ReadNumber<1>(number)) ReadBlob(number, target);
+        break;
+      case TypeClass::Bin16:
+        if (ReadNumber<2>(number)) ReadBlob(number, target);
+        break;
+      case TypeClass::Bin32:
+        if (ReadNumber<4>(number)) ReadBlob(number, target);
+        break;
       case TypeClass::Float32:
         if (ReadNumber<4>(number)) {
           float value;
@@ -131,20 +167,48 @@ class MessagePackReader {
           target.SetFloat(value);
         }
         break;
-      case TypeClass::Uint8: if (ReadNumber<1>(number)) target.SetUnsigned(number); break;
-      case TypeClass::Uint16: if (ReadNumber<2>(number)) target.SetUnsigned(number); break;
-      case TypeClass::Uint32: if (ReadNumber<4>(number)) target.SetUnsigned(number); break;
-      case TypeClass::Uint64: if (ReadNumber<8>(number)) target.SetUnsigned(number); break;
-      case TypeClass::Int8: if (ReadNumber<1>(number)) target.SetSigned(static_cast<int8_t>(number)); break;
-      case TypeClass::Int16: if (ReadNumber<2>(number)) target.SetSigned(static_cast<int16_t>(number)); break;
-      case TypeClass::Int32: if (ReadNumber<4>(number)) target.SetSigned(static_cast<int32_t>(number)); break;
-      case TypeClass::Int64: if (ReadNumber<8>(number)) target.SetSigned(static_cast<int64_t>(number)); break;
-      case TypeClass::FixArray: OpenArray(type & 0x0Fu, target); break;
-      case TypeClass::Array16: if (ReadNumber<2>(number)) OpenArray(number, target); break;
-      case TypeClass::Array32: if (ReadNumber<4>(number)) OpenArray(number, target); break;
-      case TypeClass::FixMap: OpenMap(type & 0x0Fu, target); break;
-      case TypeClass::Map16: if (ReadNumber<2>(number)) OpenMap(number, target); break;
-      case TypeClass::Map32: if (ReadNumber<4>(number)) OpenMap(number, target); break;
+      case TypeClass::Uint8:
+        if (ReadNumber<1>(number)) target.SetUnsigned(number);
+        break;
+      case TypeClass::Uint16:
+        if (ReadNumber<2>(number)) target.SetUnsigned(number);
+        break;
+      case TypeClass::Uint32:
+        if (ReadNumber<4>(number)) target.SetUnsigned(number);
+        break;
+      case TypeClass::Uint64:
+        if (ReadNumber<8>(number)) target.SetUnsigned(number);
+        break;
+      case TypeClass::Int8:
+        if (ReadNumber<1>(number)) target.SetSigned(static_cast<int8_t>(number));
+        break;
+      case TypeClass::Int16:
+        if (ReadNumber<2>(number)) target.SetSigned(static_cast<int16_t>(number));
+        break;
+      case TypeClass::Int32:
+        if (ReadNumber<4>(number)) target.SetSigned(static_cast<int32_t>(number));
+        break;
+      case TypeClass::Int64:
+        if (ReadNumber<8>(number)) target.SetSigned(static_cast<int64_t>(number));
+        break;
+      case TypeClass::FixArray:
+        OpenArray(type & 0x0Fu, target);
+        break;
+      case TypeClass::Array16:
+        if (ReadNumber<2>(number)) OpenArray(number, target);
+        break;
+      case TypeClass::Array32:
+        if (ReadNumber<4>(number)) OpenArray(number, target);
+        break;
+      case TypeClass::FixMap:
+        OpenMap(type & 0x0Fu, target);
+        break;
+      case TypeClass::Map16:
+        if (ReadNumber<2>(number)) OpenMap(number, target);
+        break;
+      case TypeClass::Map32:
+        if (ReadNumber<4>(number)) OpenMap(number, target);
+        break;
     }
   }
 
@@ -209,10 +273,17 @@ class MessagePackReader {
   [[gnu::noinline]] void FailTruncated(uint32_t width) {
     const char* format = kMessagePackTruncated64;
     switch (width) {
-      case 1: format = kMessagePackTruncated8; break;
-      case 2: format = kMessagePackTruncated16; break;
-      case 4: format = kMessagePackTruncated32; break;
-      default: break;
+      case 1:
+        format = kMessagePackTruncated8;
+        break;
+      case 2:
+        format = kMessagePackTruncated16;
+        break;
+      case 4:
+        format = kMessagePackTruncated32;
+        break;
+      default:
+        break;
     }
     Fail(FormatText(format, position_));
   }

@@ -26,5 +26,4 @@ class RapidJsonCheckFailure : public std::logic_error {
 
 }  // namespace zun
 
-#define RAPIDJSON_ASSERT(x) \
-  ((x) ? static_cast<void>(0) : ::zun::FailRapidJsonCheck(#x, __FILE__, __LINE__))
+#define RAPIDJSON_ASSERT(x) ((x) ? static_cast<void>(0) : ::zun::FailRapidJsonCheck(#x, __FILE__, __LINE__))

@@ -15,7 +15,8 @@ inline constexpr const char* kUnexpectedSequence = "Unexpected start of sequence
 inline constexpr const char* kUnexpectedMapping = "Unexpected start of mapping. At line: %1 col: %2";
 // %1 anchor or alias name, %2 line, %3 column.
 inline constexpr const char* kDuplicateAnchor = "Duplicate occurrence of anchor \"%1\". At line: %2 col: %3";
-inline constexpr const char* kCyclicAlias = "Cannot deserialize cyclic aliases. Alias \"%1\". At line: %2 col: %3";
+inline constexpr const char* kCyclicAlias =
+    "Cannot deserialize cyclic aliases. Alias \"%1\". At line: %2 col: %3";
 inline constexpr const char* kUndefinedAlias = "Undefined alias encountered: \"%1\". At line: %2 col: %3";
 // %1 the full tag.
 inline constexpr const char* kUnsupportedTag = "Unsupported YAML tag '%1'.";

@@ -21,7 +21,7 @@ namespace zun {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kTrueWords = {"true", "True", "TRUE", "y",  "Y",  "yes",
+constexpr std::array<std::string_view, 11> kTrueWords = {"true", "True", "TRUE", "y",  "Y", "yes",
                                                          "Yes",  "YES",  "on",   "On", "ON"};
 constexpr std::array<std::string_view, 11> kFalseWords = {"false", "False", "FALSE", "n",   "N",  "no",
                                                           "No",    "NO",    "off",   "Off", "OFF"};
@@ -47,8 +47,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Every text that strtod can consume begins with one of these.
 bool CanStartNumber(char c) {
   switch (c) {
-    case '+': case '-': case '.': case 'i': case 'I': case 'n': case 'N':
-    case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+    case '+':
+    case '-':
+    case '.':
+    case 'i':
+    case 'I':
+    case 'n':
+    case 'N':
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
       return true;
     default:
       return IsDigit(c);
@@ -72,8 +83,8 @@ std::optional<double> WholeTextByStrtod(std::string_view text) {
 // The double of `text` when strtod would consume all of it.
 std::optional<double> WholeTextAsDouble(std::string_view text) {
   const char first = text.front();
-  if (first != '+' && !IsDigit(first) && first != '-' && first != '.' && first != 'i' &&
-      first != 'I' && first != 'n' && first != 'N') {
+  if (first != '+' && !IsDigit(first) && first != '-' && first != '.' && first != 'i' && first != 'I' &&
+      first != 'n' && first != 'N') {
     return WholeTextByStrtod(text);  // leading white space
   }
   double value = 0;
@@ -198,8 +209,8 @@ bool IsYamlTrueWord(std::string_view text) { return IsWordOf(text, kTrueWords); 
 bool IsYamlFalseWord(std::string_view text) { return IsWordOf(text, kFalseWords); }
 bool IsYamlNullWord(std::string_view text) { return IsWordOf(text, kNullWords); }
 
-void YamlScalarToValue(BindingResult& status, BindingProperty& target, std::string_view text,
-                       const char* tag, bool quoted) {
+void YamlScalarToValue(BindingResult& status, BindingProperty& target, std::string_view text, const char* tag,
+                       bool quoted) {
   if (tag != nullptr) {
     StoreTagged(status, target, text, tag);
   } else if (quoted) {

@@ -22,7 +22,7 @@ inline constexpr std::string_view kYamlBoolTag = "tag:yaml.org,2002:bool";
 // Stores `text` into `target` by its tag (null when untagged) and, untagged,
 // by whether it was quoted. A failure goes into `status`, which may own
 // `target`: after a failure the caller must not touch `target` again.
-void YamlScalarToValue(BindingResult& status, BindingProperty& target, std::string_view text,
-                       const char* tag, bool quoted);
+void YamlScalarToValue(BindingResult& status, BindingProperty& target, std::string_view text, const char* tag,
+                       bool quoted);
 
 }  // namespace zun

@@ -259,8 +259,9 @@ bool YamlValueBuilder::IsOpen(std::string_view anchorName) const {
 }
 
 bool YamlValueBuilder::IsOpenNode(const BindingProperty& node) const {
-  return std::any_of(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(depth_),
-                     [&](const Frame& frame) { return frame.state != NodeState::Value && frame.target == &node; });
+  return std::any_of(
+      frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(depth_),
+      [&](const Frame& frame) { return frame.state != NodeState::Value && frame.target == &node; });
 }
 
 }  // namespace zun

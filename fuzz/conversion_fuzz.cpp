@@ -90,14 +90,22 @@ inline constexpr char kWithOrphan[] = "struct Fuzz::WithOrphan";
 }  // namespace fuzz::spelling
 
 namespace zun {
-template <> struct StaticTypeName<fuzz::Phase> : StaticTypeSpelledAs<fuzz::spelling::kPhase> {};
-template <> struct StaticTypeName<fuzz::Tiny> : StaticTypeSpelledAs<fuzz::spelling::kTiny> {};
-template <> struct StaticTypeName<fuzz::Wide> : StaticTypeSpelledAs<fuzz::spelling::kWide> {};
-template <> struct StaticTypeName<fuzz::Unlisted> : StaticTypeSpelledAs<fuzz::spelling::kUnlisted> {};
-template <> struct StaticTypeName<fuzz::Inner> : StaticTypeSpelledAs<fuzz::spelling::kInner> {};
-template <> struct StaticTypeName<fuzz::Orphan> : StaticTypeSpelledAs<fuzz::spelling::kOrphan> {};
-template <> struct StaticTypeName<fuzz::Everything> : StaticTypeSpelledAs<fuzz::spelling::kEverything> {};
-template <> struct StaticTypeName<fuzz::WithOrphan> : StaticTypeSpelledAs<fuzz::spelling::kWithOrphan> {};
+template <>
+struct StaticTypeName<fuzz::Phase> : StaticTypeSpelledAs<fuzz::spelling::kPhase> {};
+template <>
+struct StaticTypeName<fuzz::Tiny> : StaticTypeSpelledAs<fuzz::spelling::kTiny> {};
+template <>
+struct StaticTypeName<fuzz::Wide> : StaticTypeSpelledAs<fuzz::spelling::kWide> {};
+template <>
+struct StaticTypeName<fuzz::Unlisted> : StaticTypeSpelledAs<fuzz::spelling::kUnlisted> {};
+template <>
+struct StaticTypeName<fuzz::Inner> : StaticTypeSpelledAs<fuzz::spelling::kInner> {};
+template <>
+struct StaticTypeName<fuzz::Orphan> : StaticTypeSpelledAs<fuzz::spelling::kOrphan> {};
+template <>
+struct StaticTypeName<fuzz::Everything> : StaticTypeSpelledAs<fuzz::spelling::kEverything> {};
+template <>
+struct StaticTypeName<fuzz::WithOrphan> : StaticTypeSpelledAs<fuzz::spelling::kWithOrphan> {};
 }  // namespace zun
 
 namespace {
@@ -108,17 +116,42 @@ using zun::BindingProperty;
 using zun::StaticType;
 using zun::StaticTypeId;
 
-constexpr const char* kFieldNames[] = {
-    "flag",  "i8",     "u8",     "i16",    "u16",   "i32",   "u32",    "i64",    "u64",
-    "f32",   "f64",    "text",   "object", "bytes", "texts", "objects", "inners", "flags",
-    "reals", "phases", "blobs",  "phase",  "tiny",  "wide",  "inner",  "counts", "inners2",
-    "lists", "count",  "label",  "before", "orphan", "unlisted"};
+constexpr const char* kFieldNames[] = {"flag",  "i8",      "u8",     "i16",    "u16",     "i32",     "u32",
+                                       "i64",   "u64",     "f32",    "f64",    "text",    "object",  "bytes",
+                                       "texts", "objects", "inners", "flags",  "reals",   "phases",  "blobs",
+                                       "phase", "tiny",    "wide",   "inner",  "counts",  "inners2", "lists",
+                                       "count", "label",   "before", "orphan", "unlisted"};
 
 // Texts that reach the parsers' corners.
-constexpr const char* kTexts[] = {
-    "", "0", "1", "true", "false", "-1", " 12", "12 ", "0x1A", "017", "08", "nan", "inf",
-    "1e-400", "1e39", "-0", "9223372036854775808", "18446744073709551616", "aGk=", "aGk",
-    "a-b", "Running", "Done", "Minus", "All", "Big", "4294967297", "0x7fffffff", "-2147483649"};
+constexpr const char* kTexts[] = {"",
+                                  "0",
+                                  "1",
+                                  "true",
+                                  "false",
+                                  "-1",
+                                  " 12",
+                                  "12 ",
+                                  "0x1A",
+                                  "017",
+                                  "08",
+                                  "nan",
+                                  "inf",
+                                  "1e-400",
+                                  "1e39",
+                                  "-0",
+                                  "9223372036854775808",
+                                  "18446744073709551616",
+                                  "aGk=",
+                                  "aGk",
+                                  "a-b",
+                                  "Running",
+                                  "Done",
+                                  "Minus",
+                                  "All",
+                                  "Big",
+                                  "4294967297",
+                                  "0x7fffffff",
+                                  "-2147483649"};
 
 const zun::BindingContext& Context() {
   static zun::BindingContext* context = [] {
@@ -131,9 +164,7 @@ const zun::BindingContext& Context() {
         .Value("Minus", Phase::Minus);
     (void)created->RegisterType<Tiny>("Tiny").Value("Zero", 0).Value("All", -1);
     (void)created->RegisterType<Wide>("Wide").Value("Zero", 0).Value("Big", 7);
-    (void)created->RegisterType<Inner>("Inner")
-        .Field("count", &Inner::count)
-        .Field("label", &Inner::label);
+    (void)created->RegisterType<Inner>("Inner").Field("count", &Inner::count).Field("label", &Inner::label);
     (void)created->RegisterType<WithOrphan>("WithOrphan")
         .Field("before", &WithOrphan::before)
         .Field("orphan", &WithOrphan::orphan)
@@ -208,20 +239,32 @@ std::string Text(Input& input) {
 
 const StaticTypeId* EnumType(uint8_t choice) {
   switch (choice % 4) {
-    case 0: return &StaticType::Get<fuzz::Phase>();
-    case 1: return &StaticType::Get<fuzz::Tiny>();
-    case 2: return &StaticType::Get<fuzz::Unlisted>();
-    default: return nullptr;
+    case 0:
+      return &StaticType::Get<fuzz::Phase>();
+    case 1:
+      return &StaticType::Get<fuzz::Tiny>();
+    case 2:
+      return &StaticType::Get<fuzz::Unlisted>();
+    default:
+      return nullptr;
   }
 }
 
 void Build(Input& input, BindingProperty& value, int depth) {
   const uint8_t kind = input.Byte();
   switch (kind % 10) {
-    case 0: value.Reset(); break;
-    case 1: value.SetBool(input.Byte() & 1); break;
-    case 2: value.SetSigned(static_cast<int64_t>(input.Word(1 + input.Byte() % 8))); break;
-    case 3: value.SetUnsigned(input.Word(1 + input.Byte() % 8)); break;
+    case 0:
+      value.Reset();
+      break;
+    case 1:
+      value.SetBool(input.Byte() & 1);
+      break;
+    case 2:
+      value.SetSigned(static_cast<int64_t>(input.Word(1 + input.Byte() % 8)));
+      break;
+    case 3:
+      value.SetUnsigned(input.Word(1 + input.Byte() % 8));
+      break;
     case 4: {
       const uint64_t bits = input.Word(8);
       double real;
@@ -229,13 +272,17 @@ void Build(Input& input, BindingProperty& value, int depth) {
       value.SetFloat(real);
       break;
     }
-    case 5: value.SetString(Text(input)); break;
+    case 5:
+      value.SetString(Text(input));
+      break;
     case 6: {
       const std::string bytes = input.Bytes(input.Byte() % 16);
       value.SetBlob(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
       break;
     }
-    case 7: value.SetEnum(static_cast<int32_t>(input.Word(4) % 9) - 2, EnumType(input.Byte())); break;
+    case 7:
+      value.SetEnum(static_cast<int32_t>(input.Word(4) % 9) - 2, EnumType(input.Byte()));
+      break;
     case 8: {
       value.MakeCollection();
       const size_t count = depth < 4 ? input.Byte() % 6 : 0;
@@ -262,18 +309,17 @@ bool Matches(std::string_view pattern, std::string_view message) {
     }
     return false;
   }
-  return !message.empty() && pattern[0] == message[0] &&
-         Matches(pattern.substr(1), message.substr(1));
+  return !message.empty() && pattern[0] == message[0] && Matches(pattern.substr(1), message.substr(1));
 }
 
 bool IsConversionMessage(std::string_view message) {
   namespace msg = zun::conversion_messages;
   for (const char* pattern :
-       {msg::kRequired, msg::kBoolFormat, msg::kBoolInvalidType, msg::kNumberFormat,
-        msg::kNumberRange, msg::kNumberInvalidType, msg::kTextInvalidType, msg::kTextEnumValue,
-        msg::kBlobCharacters, msg::kBlobInvalidType, msg::kEnumInvalidType, msg::kEnumValue,
-        msg::kStructUnregistered, msg::kStructNotStructure, msg::kStructMissingRequired,
-        msg::kVectorNotCollection, msg::kMapNotStructure}) {
+       {msg::kRequired, msg::kBoolFormat, msg::kBoolInvalidType, msg::kNumberFormat, msg::kNumberRange,
+        msg::kNumberInvalidType, msg::kTextInvalidType, msg::kTextEnumValue, msg::kBlobCharacters,
+        msg::kBlobInvalidType, msg::kEnumInvalidType, msg::kEnumValue, msg::kStructUnregistered,
+        msg::kStructNotStructure, msg::kStructMissingRequired, msg::kVectorNotCollection,
+        msg::kMapNotStructure}) {
     if (Matches(pattern, message)) return true;
   }
   return false;

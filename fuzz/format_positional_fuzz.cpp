@@ -53,18 +53,36 @@ struct Arguments {
   void Add(Input& input) {
     const size_t i = count++;
     switch (input.Byte() % 7) {
-      case 0: signed32[i] = static_cast<int32_t>(input.Word()); Set(i, zun::format_kinds::kSigned32, &signed32[i]); break;
-      case 1: unsigned32[i] = static_cast<uint32_t>(input.Word()); Set(i, zun::format_kinds::kUnsigned32, &unsigned32[i]); break;
-      case 2: signed64[i] = static_cast<int64_t>(input.Word()); Set(i, zun::format_kinds::kSigned64, &signed64[i]); break;
-      case 3: unsigned64[i] = input.Word(); Set(i, zun::format_kinds::kUnsigned64, &unsigned64[i]); break;
+      case 0:
+        signed32[i] = static_cast<int32_t>(input.Word());
+        Set(i, zun::format_kinds::kSigned32, &signed32[i]);
+        break;
+      case 1:
+        unsigned32[i] = static_cast<uint32_t>(input.Word());
+        Set(i, zun::format_kinds::kUnsigned32, &unsigned32[i]);
+        break;
+      case 2:
+        signed64[i] = static_cast<int64_t>(input.Word());
+        Set(i, zun::format_kinds::kSigned64, &signed64[i]);
+        break;
+      case 3:
+        unsigned64[i] = input.Word();
+        Set(i, zun::format_kinds::kUnsigned64, &unsigned64[i]);
+        break;
       case 4: {
         const uint64_t bits = input.Word();
         std::memcpy(&real[i], &bits, sizeof bits);
         Set(i, zun::format_kinds::kDouble, &real[i]);
         break;
       }
-      case 5: text[i] = input.Bytes(input.Byte() % 32); Set(i, zun::format_kinds::kString, &text[i]); break;
-      default: text[i] = input.Bytes(input.Byte() % 32); Set(i, zun::format_kinds::kCString, text[i].c_str()); break;
+      case 5:
+        text[i] = input.Bytes(input.Byte() % 32);
+        Set(i, zun::format_kinds::kString, &text[i]);
+        break;
+      default:
+        text[i] = input.Bytes(input.Byte() % 32);
+        Set(i, zun::format_kinds::kCString, text[i].c_str());
+        break;
     }
   }
 

@@ -41,9 +41,7 @@ enum Behaviour : uintptr_t {
 
 class FixedBody : public zun::ResponseBodySource {
  public:
-  uint32_t Read(uintptr_t first, uintptr_t, uintptr_t) override {
-    return static_cast<uint32_t>(first);
-  }
+  uint32_t Read(uintptr_t first, uintptr_t, uintptr_t) override { return static_cast<uint32_t>(first); }
   [[nodiscard]] uint32_t Size() const override { return 3; }
 };
 
@@ -57,8 +55,7 @@ class EchoInvoker : public zun::RemotingInvoker {
     for (size_t i = 0; i < arguments.size(); ++i) echo_.Member(std::to_string(i)) = arguments[i];
     return 1;
   }
-  void Invoke(zun::RemotingResult& result, zun::RemotingRequest*, uintptr_t,
-              uintptr_t context) override {
+  void Invoke(zun::RemotingResult& result, zun::RemotingRequest*, uintptr_t, uintptr_t context) override {
     if ((context & kFailCall) != 0) {
       result.result.Fail("call failed");
     } else {
@@ -98,9 +95,9 @@ zun::BindingContext& Context() {
   return context;
 }
 
-std::unique_ptr<Endpoint> MakeEndpoint(const char* name, const char* pathTemplate,
-                                       zun::HttpMethod method, const char* methodName,
-                                       std::vector<ArgumentSpec> arguments, bool takesRequest) {
+std::unique_ptr<Endpoint> MakeEndpoint(const char* name, const char* pathTemplate, zun::HttpMethod method,
+                                       const char* methodName, std::vector<ArgumentSpec> arguments,
+                                       bool takesRequest) {
   auto made = std::make_unique<Endpoint>();
   made->function.name = name;
   for (const ArgumentSpec& spec : arguments) {
@@ -173,8 +170,12 @@ zun::FlatValue MakeFlat(FuzzedDataProvider& input, Storage& storage, int depth) 
   zun::FlatValue value = zun::EmptyFlatValue();
   value.kind = input.ConsumeIntegralInRange<uint32_t>(0, 11);
   switch (static_cast<zun::FlatKind>(value.kind)) {
-    case zun::FlatKind::Bool: value.payload.boolean = input.ConsumeIntegral<uint8_t>(); break;
-    case zun::FlatKind::Signed: value.payload.signedValue = input.ConsumeIntegral<int64_t>(); break;
+    case zun::FlatKind::Bool:
+      value.payload.boolean = input.ConsumeIntegral<uint8_t>();
+      break;
+    case zun::FlatKind::Signed:
+      value.payload.signedValue = input.ConsumeIntegral<int64_t>();
+      break;
     case zun::FlatKind::Unsigned:
       value.payload.unsignedValue = input.ConsumeIntegral<uint64_t>();
       break;
@@ -238,17 +239,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zun::IncomingRequest request{};
   request.method = input.ConsumeIntegralInRange<uint32_t>(0, 10);
-  request.methodName =
-      storage.Keep(input.ConsumeBool() ? "PURGE" : input.ConsumeRandomLengthString(8));
+  request.methodName = storage.Keep(input.ConsumeBool() ? "PURGE" : input.ConsumeRandomLengthString(8));
   request.path = storage.Keep(std::string(kPathStarts[input.ConsumeIntegralInRange<size_t>(0, 5)]) +
                               input.ConsumeRandomLengthString(64));
   request.requestContext = input.ConsumeIntegral<uint8_t>();
 
   std::vector<zun::RequestHeader> headers(input.ConsumeIntegralInRange<size_t>(0, 4));
   for (zun::RequestHeader& header : headers) {
-    header.name =
-        storage.Keep(input.ConsumeBool() ? kHeaderNames[input.ConsumeIntegralInRange<size_t>(0, 4)]
-                                         : input.ConsumeRandomLengthString(8));
+    header.name = storage.Keep(input.ConsumeBool() ? kHeaderNames[input.ConsumeIntegralInRange<size_t>(0, 4)]
+                                                   : input.ConsumeRandomLengthString(8));
     header.value = storage.Keep(input.ConsumeRandomLengthString(32));
   }
   request.headers = headers.empty() ? nullptr : headers.data();

@@ -21,10 +21,9 @@ constexpr std::string_view kPathCharacters = "a/.#x-\n\r+";
 constexpr size_t kMaxTemplateLength = 16;
 constexpr size_t kMaxPathLength = 12;  // the standard engine recurses per character
 
-[[noreturn]] void Disagree(const std::string& pathTemplate, const std::string& path,
-                           const char* what) {
-  std::fprintf(stderr, "matcher disagrees (%s) for template [%s] path [%s]\n", what,
-               pathTemplate.c_str(), path.c_str());
+[[noreturn]] void Disagree(const std::string& pathTemplate, const std::string& path, const char* what) {
+  std::fprintf(stderr, "matcher disagrees (%s) for template [%s] path [%s]\n", what, pathTemplate.c_str(),
+               path.c_str());
   std::abort();
 }
 

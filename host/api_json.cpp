@@ -14,8 +14,8 @@ namespace zun::host {
 namespace {
 
 constexpr std::array<const char*, 20> kTypeNames = {
-    "",       "bool",   "int8",   "uint8",  "int16", "uint16", "int32",  "uint32",   "int64", "uint64",
-    "float",  "double", "string", "object", "blob",  "vector", "enum",   "struct",   "callback", "map"};
+    "",      "bool",   "int8",   "uint8",  "int16", "uint16", "int32", "uint32", "int64",    "uint64",
+    "float", "double", "string", "object", "blob",  "vector", "enum",  "struct", "callback", "map"};
 constexpr std::array<const char*, 6> kLocationNames = {"any", "query", "path", "direct", "header", "body"};
 
 // Walks a linked array, trusting neither the count nor the links alone.
@@ -53,7 +53,8 @@ void WriteFunction(Writer& writer, const ApiFunction& function) {
   writer.StartObject();
   Member(writer, "name", function.name);
   Member(writer, "namespace", function.nameSpace);
-  Member(writer, "method", MethodLabel(RequestMethodCode(function.method), Text(function.methodName)).c_str());
+  Member(writer, "method",
+         MethodLabel(RequestMethodCode(function.method), Text(function.methodName)).c_str());
   Member(writer, "path", *Text(function.pathTemplate) != '\0' ? function.pathTemplate : function.name);
   Member(writer, "description", function.description);
   Member(writer, "help", function.help);
@@ -145,11 +146,16 @@ const char* LocationName(uint32_t location) {
 std::string TypeText(uint32_t type, uint32_t elementType, const char* typeName) {
   const std::string name = Text(typeName);
   switch (type) {
-    case 15: return std::string("vector<") + (name.empty() ? TypeCodeName(elementType) : name) + ">";
-    case 19: return std::string("map<string, ") + (name.empty() ? TypeCodeName(elementType) : name) + ">";
-    case 16: return name.empty() ? "enum" : "enum " + name;
-    case 17: return name.empty() ? "struct" : name;
-    default: return *TypeCodeName(type) != '\0' ? TypeCodeName(type) : "none";
+    case 15:
+      return std::string("vector<") + (name.empty() ? TypeCodeName(elementType) : name) + ">";
+    case 19:
+      return std::string("map<string, ") + (name.empty() ? TypeCodeName(elementType) : name) + ">";
+    case 16:
+      return name.empty() ? "enum" : "enum " + name;
+    case 17:
+      return name.empty() ? "struct" : name;
+    default:
+      return *TypeCodeName(type) != '\0' ? TypeCodeName(type) : "none";
   }
 }
 
@@ -167,7 +173,8 @@ void WritePluginJson(Writer& writer, const LoadedPlugin& plugin) {
   writer.EndArray();
   writer.Key("types");
   writer.StartArray();
-  ForEach(description.types, description.typeCount, [&](const ApiType& type, uint32_t) { WriteType(writer, type); });
+  ForEach(description.types, description.typeCount,
+          [&](const ApiType& type, uint32_t) { WriteType(writer, type); });
   writer.EndArray();
   writer.Key("events");
   writer.StartArray();

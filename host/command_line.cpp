@@ -25,8 +25,8 @@ bool ParseLevel(const std::string& text, int& level) {
 }
 
 // Parses an option that takes a value; false on a usage error.
-bool ParseValueOption(const std::string& name, const std::string& value, CommandLine& line, std::string& pendingEntry,
-                      std::string& error) {
+bool ParseValueOption(const std::string& name, const std::string& value, CommandLine& line,
+                      std::string& pendingEntry, std::string& error) {
   size_t number = 0;
   if (name == "--core-version") {
     if (ParseCoreVersion(value, line.core)) return true;
@@ -41,7 +41,8 @@ bool ParseValueOption(const std::string& name, const std::string& value, Command
     const size_t colon = value.find(':');
     if (colon != std::string::npos && colon > 0) {
       const size_t start = value.find_first_not_of(' ', colon + 1);
-      line.headers.emplace_back(value.substr(0, colon), start == std::string::npos ? "" : value.substr(start));
+      line.headers.emplace_back(value.substr(0, colon),
+                                start == std::string::npos ? "" : value.substr(start));
       return true;
     }
     error = "-H wants name:value, not '" + value + "'";

@@ -32,7 +32,8 @@ void DescribeFunction(std::FILE* out, const ApiFunction& function) {
   ForEach(function.arguments, function.argumentCount, [&](const ApiArgument& argument, uint32_t i) {
     std::fprintf(out, "        %s: %s, %s%s\n", Text(argument.name),
                  TypeText(argument.type, argument.elementType, argument.typeName).c_str(),
-                 LocationName(i < locations.size() ? locations[i] : 0), argument.optional ? ", optional" : "");
+                 LocationName(i < locations.size() ? locations[i] : 0),
+                 argument.optional ? ", optional" : "");
   });
   std::fprintf(out, "        returns %s\n",
                TypeText(function.returnType, function.returnElementType, function.returnTypeName).c_str());
@@ -43,7 +44,8 @@ void DescribeType(std::FILE* out, const ApiType& type) {
     std::fprintf(out, "    record %s (%u bytes)\n", Text(type.name), type.size);
     ForEach(type.fields, type.memberCount, [&](const ApiField& field, uint32_t) {
       std::fprintf(out, "        %s: %s%s\n", Text(field.name),
-                   TypeText(field.type, field.elementType, field.typeName).c_str(), field.optional ? ", optional" : "");
+                   TypeText(field.type, field.elementType, field.typeName).c_str(),
+                   field.optional ? ", optional" : "");
     });
     return;
   }
@@ -67,7 +69,8 @@ void DescribePlugin(std::FILE* out, const LoadedPlugin& plugin) {
   ForEach(description.functions, description.functionCount,
           [&](const ApiFunction& function, uint32_t) { DescribeFunction(out, function); });
   std::fprintf(out, "  types (%u)%s\n", description.typeCount, description.typeCount ? ":" : "");
-  ForEach(description.types, description.typeCount, [&](const ApiType& type, uint32_t) { DescribeType(out, type); });
+  ForEach(description.types, description.typeCount,
+          [&](const ApiType& type, uint32_t) { DescribeType(out, type); });
   std::fprintf(out, "  events (%u)%s\n", description.eventCount, description.eventCount ? ":" : "");
   ForEach(description.events, description.eventCount, [&](const ApiEvent& event, uint32_t) {
     std::fprintf(out, "    %s (%s)", Text(event.name), Text(event.payloadTypeName));

@@ -31,9 +31,7 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  return LowerCase(a) == LowerCase(b);
-}
+bool EqualsIgnoringCase(const std::string& a, const char* b) { return LowerCase(a) == LowerCase(b); }
 
 int StatusOr(uint32_t status, int fallback) {
   return status >= 100 && status <= 599 ? static_cast<int>(status) : fallback;
@@ -153,7 +151,8 @@ HostResponse CallFunction(LoadedPlugin& plugin, const ApiFunction& function, con
   if (function.handleRequest == nullptr) return ErrorResponse(500, "The function has no request entry");
   InvokeHandleRequest(plugin, function, response, incoming);
   HostResponse answer = ReadResponseRecord(response);
-  if (answer.failed && answer.errorText.empty()) answer = ErrorResponse(answer.status, messages::kPluginError);
+  if (answer.failed && answer.errorText.empty())
+    answer = ErrorResponse(answer.status, messages::kPluginError);
   return answer;
 }
 

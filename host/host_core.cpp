@@ -55,7 +55,8 @@ HostCore::Link& HostCore::LinkOf(const CoreFunctions* self) {
   return *reinterpret_cast<Link*>(const_cast<CoreFunctions*>(self));
 }
 
-void HostCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* response, IncomingRequest* request) {
+void HostCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* response,
+                                IncomingRequest* request) {
   if (response == nullptr || request == nullptr) return;
   Link& link = LinkOf(self);
   OutgoingRouter* router = link.core->router_;

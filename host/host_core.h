@@ -29,7 +29,8 @@ class HostLog;
 class OutgoingRouter {
  public:
   virtual ~OutgoingRouter() = default;
-  virtual bool RouteOutgoing(const std::string& caller, ResponseRecord* response, IncomingRequest* request) = 0;
+  virtual bool RouteOutgoing(const std::string& caller, ResponseRecord* response,
+                             IncomingRequest* request) = 0;
 };
 
 class HostCore {

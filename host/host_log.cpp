@@ -20,11 +20,16 @@ std::string VPrintf(const char* format, va_list arguments) {
 
 std::string HostLogLevelName(int32_t level) {
   switch (level) {
-    case 0: return "okay";
-    case 1: return "warn";
-    case 2: return "error";
-    case 3: return "always";
-    default: return "level " + std::to_string(level);
+    case 0:
+      return "okay";
+    case 1:
+      return "warn";
+    case 2:
+      return "error";
+    case 3:
+      return "always";
+    default:
+      return "level " + std::to_string(level);
   }
 }
 

@@ -23,7 +23,8 @@ inline constexpr const char* kNoSubscriber = "No plugin is subscribed to the eve
 inline constexpr const char* kPluginError = "The function answered with an error and no message";
 
 // The core's own log lines.
-inline constexpr const char* kOutgoingRequest = "outgoing request from %s: %s %s %s -> 200 (answered by the host)";
+inline constexpr const char* kOutgoingRequest =
+    "outgoing request from %s: %s %s %s -> 200 (answered by the host)";
 inline constexpr const char* kRoutedRequest = "outgoing request from %s: %s %s -> %s (%s)";
 inline constexpr const char* kSubscribed = "%s subscribed to %s";
 inline constexpr const char* kUnsubscribed = "%s unsubscribed from %s";
@@ -43,12 +44,18 @@ inline const char* HttpStatusText(int status) {
     case 400:
       return "The request could not be read (a malformed request line or header, a header line over 8 KiB, "
              "or a body without Content-Length)";
-    case 404: return "Not found";
-    case 413: return "Payload too large";
-    case 414: return "Request target too long";
-    case 431: return "Request header fields too large";
-    case 500: return "Internal server error";
-    default: return "The request could not be served";
+    case 404:
+      return "Not found";
+    case 413:
+      return "Payload too large";
+    case 414:
+      return "Request target too long";
+    case 431:
+      return "Request header fields too large";
+    case 500:
+      return "Internal server error";
+    default:
+      return "The request could not be served";
   }
 }
 

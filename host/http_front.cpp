@@ -65,7 +65,8 @@ HostRequest ToHostRequest(const httplib::Request& req) {
   request.path = req.target.empty() ? req.path : req.target;
   for (const auto& [name, value] : req.headers) {
     // The server's own bookkeeping headers are not the client's.
-    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+      continue;
     request.headers.emplace_back(name, value);
   }
   request.contentType = req.get_header_value("Content-Type");
@@ -116,7 +117,8 @@ void ServeSubscriptions(httplib::Response& res, PluginHost& host) {
 }
 
 // Tells the live log's readers that an event went out, with its payload.
-void PublishDelivery(LogStream& liveLog, const std::string& name, unsigned reached, std::string_view payload) {
+void PublishDelivery(LogStream& liveLog, const std::string& name, unsigned reached,
+                     std::string_view payload) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartObject();
@@ -127,14 +129,16 @@ void PublishDelivery(LogStream& liveLog, const std::string& name, unsigned reach
   writer.Key("payload");
   writer.RawValue(payload.data(), payload.size(), rapidjson::kObjectType);
   writer.EndObject();
-  liveLog.Publish(ServerSentEvent(kDeliveredEventType, std::string_view(buffer.GetString(), buffer.GetSize())));
+  liveLog.Publish(
+      ServerSentEvent(kDeliveredEventType, std::string_view(buffer.GetString(), buffer.GetSize())));
 }
 
 void DeliverEvent(const httplib::Request& req, httplib::Response& res, PluginHost& host, LogStream& liveLog) {
   const std::string name = req.path.substr(std::string(kEventsPrefix).size());
   FlatTree payload;
   std::string error;
-  const std::string_view payloadText = req.body.empty() ? std::string_view("null") : std::string_view(req.body);
+  const std::string_view payloadText =
+      req.body.empty() ? std::string_view("null") : std::string_view(req.body);
   if (!payload.Parse(payloadText, error)) {
     Answer(res, ErrorResponse(400, "The event payload is not valid JSON: " + error));
     return;
@@ -246,14 +250,14 @@ void InstallHttpFront(httplib::Server& server, PluginHost& host, const HttpLimit
   server.Options(".*", handler);
   // What cpp-httplib answers by itself (an oversized body, a malformed
   // request) gets the same {"error": text} shape.
-  server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [limits](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const std::string text =
-        res.status == 413 ? Printf(messages::kBodyTooLarge, limits.maxBody) : messages::HttpStatusText(res.status);
-    Answer(res, ErrorResponse(res.status, text));
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([limits](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        const std::string text = res.status == 413 ? Printf(messages::kBodyTooLarge, limits.maxBody)
+                                                   : messages::HttpStatusText(res.status);
+        Answer(res, ErrorResponse(res.status, text));
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 }
 
 }  // namespace zun::host

@@ -25,8 +25,7 @@ namespace zun::host {
 [[nodiscard]] std::string ServerSentEvent(std::string_view type, std::string_view data);
 
 // The data of a log message: {"source": ..., "level": ..., "text": ...}.
-[[nodiscard]] std::string LogLineJson(std::string_view source, std::string_view level,
-                                      std::string_view text);
+[[nodiscard]] std::string LogLineJson(std::string_view source, std::string_view level, std::string_view text);
 
 inline constexpr std::string_view kLogEventType = "log";
 // Sent to a reader in place of the messages it lost, after their count.

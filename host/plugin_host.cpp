@@ -21,7 +21,9 @@ std::string JoinUnique(std::vector<std::string> names) {
   return text;
 }
 
-std::string PathOf(const std::string& pathWithQuery) { return pathWithQuery.substr(0, pathWithQuery.find('?')); }
+std::string PathOf(const std::string& pathWithQuery) {
+  return pathWithQuery.substr(0, pathWithQuery.find('?'));
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ unsigned PluginHost::LoadAll(const std::vector<PluginSpec>& specs, const CoreVer
   for (const auto& plugin : plugins_) {
     const ApiDescription& description = plugin->Description();
     const ApiFunction* function = description.functions;
-    for (uint32_t i = 0; i < description.functionCount && function != nullptr; ++i, function = function->next) {
+    for (uint32_t i = 0; i < description.functionCount && function != nullptr;
+         ++i, function = function->next) {
       routes_.Add(plugin.get(), *function);
     }
   }
@@ -81,8 +84,8 @@ HostResponse PluginHost::Run(const HostRequest& request) {
       return ErrorResponse(404, Printf(messages::kUnknownPath, PathOf(request.path).c_str()));
     case RouteLookup::Outcome::WrongMethod: {
       const std::string allowed = JoinUnique(lookup.allowedMethods);
-      HostResponse answer = ErrorResponse(
-          405, Printf(messages::kWrongMethod, PathOf(request.path).c_str(), request.method.c_str(), allowed.c_str()));
+      HostResponse answer = ErrorResponse(405, Printf(messages::kWrongMethod, PathOf(request.path).c_str(),
+                                                      request.method.c_str(), allowed.c_str()));
       answer.headers.emplace_back("Allow", allowed);
       return answer;
     }
@@ -92,7 +95,8 @@ HostResponse PluginHost::Run(const HostRequest& request) {
   return CallFunction(*lookup.route->plugin, *lookup.route->function, request);
 }
 
-bool PluginHost::RouteOutgoing(const std::string& caller, ResponseRecord* response, IncomingRequest* request) {
+bool PluginHost::RouteOutgoing(const std::string& caller, ResponseRecord* response,
+                               IncomingRequest* request) {
   const std::string method = request->method == kRequestMethodOther && request->methodName != nullptr
                                  ? request->methodName
                                  : RequestMethodName(request->method);

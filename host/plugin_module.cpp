@@ -62,7 +62,8 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const PluginSpec& spec, const C
   std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin());
   plugin->path_ = spec.path;
   plugin->name_ = handshake.name != nullptr ? handshake.name : entryName.substr(5);
-  plugin->apiVersion_ = VersionText(handshake.apiVersionMajor, handshake.apiVersionMinor, handshake.apiVersionPatch);
+  plugin->apiVersion_ =
+      VersionText(handshake.apiVersionMajor, handshake.apiVersionMinor, handshake.apiVersionPatch);
   plugin->callbacks_ = handshake.callbacks;
   plugin->plugin_ = handshake.plugin;
   plugin->description_ = handshake.apiDescription != nullptr ? handshake.apiDescription : &kNoDescription;

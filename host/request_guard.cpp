@@ -16,8 +16,7 @@ constexpr uint16_t kDefaultHttpPort = 80;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -82,9 +81,12 @@ GuardVerdict GuardRequest(const GuardedRequest& request, uint16_t serverPort) {
 
 std::string_view GuardRefusalMessage(GuardVerdict verdict) {
   switch (verdict) {
-    case GuardVerdict::Answer: return {};
-    case GuardVerdict::ForeignHost: return kForeignHostMessage;
-    case GuardVerdict::CrossOriginChange: return kCrossOriginMessage;
+    case GuardVerdict::Answer:
+      return {};
+    case GuardVerdict::ForeignHost:
+      return kForeignHostMessage;
+    case GuardVerdict::CrossOriginChange:
+      return kCrossOriginMessage;
   }
   return {};
 }

@@ -10,7 +10,8 @@ namespace zun::host {
 
 namespace {
 
-constexpr std::array<const char*, 7> kMethodNames = {"DELETE", "GET", "HEAD", "OPTIONS", "PATCH", "POST", "PUT"};
+constexpr std::array<const char*, 7> kMethodNames = {"DELETE", "GET",  "HEAD", "OPTIONS",
+                                                     "PATCH",  "POST", "PUT"};
 
 void AppendLiteral(std::vector<TemplatePiece>& pieces, std::string_view text) {
   if (text.empty()) return;
@@ -21,7 +22,8 @@ void AppendLiteral(std::vector<TemplatePiece>& pieces, std::string_view text) {
   }
 }
 
-bool MatchFrom(const std::vector<TemplatePiece>& pieces, size_t index, std::string_view path, size_t& captured) {
+bool MatchFrom(const std::vector<TemplatePiece>& pieces, size_t index, std::string_view path,
+               size_t& captured) {
   if (index == pieces.size()) return path.empty();
   const TemplatePiece& piece = pieces[index];
   if (piece.kind == TemplatePiece::Kind::Literal) {
@@ -97,9 +99,11 @@ void RouteTable::Add(LoadedPlugin* plugin, const ApiFunction& function) {
   route.plugin = plugin;
   route.function = &function;
   route.method = RequestMethodCode(function.method);
-  if (route.method == kRequestMethodOther && function.methodName != nullptr) route.methodName = function.methodName;
+  if (route.method == kRequestMethodOther && function.methodName != nullptr)
+    route.methodName = function.methodName;
   const char* pathTemplate = function.pathTemplate;
-  if (pathTemplate == nullptr || *pathTemplate == '\0') pathTemplate = function.name == nullptr ? "" : function.name;
+  if (pathTemplate == nullptr || *pathTemplate == '\0')
+    pathTemplate = function.name == nullptr ? "" : function.name;
   route.pathTemplate = pathTemplate;
   route.pieces = ParsePathTemplate(route.pathTemplate);
   route.exact = route.pieces.size() <= 1 &&
@@ -129,8 +133,8 @@ RouteLookup RouteTable::Find(std::string_view methodName, std::string_view pathW
     lookup.outcome = RouteLookup::Outcome::Found;
     lookup.allowedMethods.clear();
   } else {
-    lookup.outcome = lookup.allowedMethods.empty() ? RouteLookup::Outcome::UnknownPath
-                                                   : RouteLookup::Outcome::WrongMethod;
+    lookup.outcome =
+        lookup.allowedMethods.empty() ? RouteLookup::Outcome::UnknownPath : RouteLookup::Outcome::WrongMethod;
   }
   return lookup;
 }

@@ -47,13 +47,14 @@ int Serve(PluginHost& host, const ServeOptions& options) {
   // The live log outlives this function: the host's log keeps its listener.
   auto liveLog = std::make_shared<LogStream>();
   host.Log().AddListener([liveLog](const LogLine& line) {
-    liveLog->Publish(ServerSentEvent(kLogEventType, LogLineJson(line.source, HostLogLevelName(line.level), line.text)));
+    liveLog->Publish(
+        ServerSentEvent(kLogEventType, LogLineJson(line.source, HostLogLevelName(line.level), line.text)));
   });
   InstallHttpFront(server, host, options.limits, liveLog);
 
   int port = options.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(kLoopback)) > 0
-                               : server.bind_to_port(kLoopback, port);
+  const bool bound =
+      port == 0 ? (port = server.bind_to_any_port(kLoopback)) > 0 : server.bind_to_port(kLoopback, port);
   if (!bound) {
     host.Log().Host(HostLogLevel::Error, messages::kCannotListen, options.port);
     return 1;

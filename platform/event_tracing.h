@@ -49,8 +49,9 @@ using TraceEnableCallbackFn = void(ZUN_SYSTEM_CALL*)(const TraceGuid* source, ui
                                                      void* callback_context);
 using EventRegisterFn = uint32_t(ZUN_SYSTEM_CALL*)(const TraceGuid* provider, TraceEnableCallbackFn callback,
                                                    void* callback_context, TraceRegistrationHandle* handle);
-using EventWriteFn = uint32_t(ZUN_SYSTEM_CALL*)(TraceRegistrationHandle handle, const TraceEventDescriptor* event,
-                                                uint32_t data_count, TraceDataDescriptor* data);
+using EventWriteFn = uint32_t(ZUN_SYSTEM_CALL*)(TraceRegistrationHandle handle,
+                                                const TraceEventDescriptor* event, uint32_t data_count,
+                                                TraceDataDescriptor* data);
 using EventUnregisterFn = uint32_t(ZUN_SYSTEM_CALL*)(TraceRegistrationHandle handle);
 
 struct EventTracingEntryPoints {

@@ -71,7 +71,8 @@ void ReleaseRegion(void* base, size_t size) {
   // Advising the system to drop a cached region's pages costs as much as
   // releasing it (a translation flush, then faults on reuse), so cached
   // regions stay resident; the bound keeps that to a few megabytes.
-  if (size == kReservationGranularity && !unloading.load(std::memory_order_relaxed) && Cache().Put(base)) return;
+  if (size == kReservationGranularity && !unloading.load(std::memory_order_relaxed) && Cache().Put(base))
+    return;
   ReleaseSystemRegion(base, size);
 }
 

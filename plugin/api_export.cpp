@@ -24,7 +24,9 @@ const char* TextOf(const std::string& text) { return text.empty() ? kApiEmptyTex
 
 uint32_t CodeWithin(uint32_t code, uint32_t last) { return code <= last ? code : 0; }
 
-uint32_t TypeCode(BindingNativeType code) { return CodeWithin(static_cast<uint32_t>(code), kLastNativeTypeCode); }
+uint32_t TypeCode(BindingNativeType code) {
+  return CodeWithin(static_cast<uint32_t>(code), kLastNativeTypeCode);
+}
 
 // The type the core is shown: the published one when set.
 const BindingTypeRef& ShownType(const BindingTypeRef& declared, const BindingTypeRef& published) {
@@ -114,7 +116,8 @@ void DescribeFunction(ApiDescriptionStorage& storage, const BindingFunction& fun
 void DescribeEndpoint(ApiDescriptionStorage& storage, const RemotingEndpoint& endpoint, ApiFunction& record) {
   const size_t firstLocation = storage.locations.size();
   for (const ArgumentLocation location : endpoint.argumentLocations) {
-    storage.locations.emplace_back().location = CodeWithin(static_cast<uint32_t>(location), kLastLocationCode);
+    storage.locations.emplace_back().location =
+        CodeWithin(static_cast<uint32_t>(location), kLastLocationCode);
   }
   record.argumentLocations = LinkFrom(storage.locations, firstLocation);
   record.pathTemplate = TextOf(endpoint.pathTemplate);

@@ -26,7 +26,8 @@ void ZUN_CALL GetMemoryStatsEntry(void* /*plugin*/, PluginMemoryStats* stats) { 
 }  // namespace
 
 BackendPlugin::BackendPlugin()
-    : context_(std::make_unique<RemotingServerContext>()), callbacks_{InitializeEntry, UnloadEntry, GetMemoryStatsEntry} {
+    : context_(std::make_unique<RemotingServerContext>()),
+      callbacks_{InitializeEntry, UnloadEntry, GetMemoryStatsEntry} {
   AcquireLogging();
   SetBindingContext(context_.get());
 }
@@ -40,7 +41,9 @@ BackendPlugin::~BackendPlugin() {
   ReleaseLogging();
 }
 
-const CoreFunctions* BackendPlugin::Functions() const { return core_ == nullptr ? nullptr : core_->functions; }
+const CoreFunctions* BackendPlugin::Functions() const {
+  return core_ == nullptr ? nullptr : core_->functions;
+}
 
 void BackendPlugin::SendRequest(ResponseRecord* response, IncomingRequest* request) {
   if (const CoreFunctions* functions = Functions(); functions != nullptr) {

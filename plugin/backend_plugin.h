@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "boundary/api_description.h"
+#include "boundary/plugin_callbacks.h"
 #include "plugin/plugin_api_version.h"
 #include "plugin/plugin_base.h"
-#include "boundary/plugin_callbacks.h"
 #include "plugin/plugin_identity.h"
 #include "plugin/plugin_log_target.h"
 #include "remoting/remoting_server_context.h"
@@ -25,8 +25,8 @@ class BackendPlugin : public PluginBase {
   void SendRequest(ResponseRecord* response, IncomingRequest* request) override;
   uintptr_t CallCoreSlot1(uintptr_t first, uintptr_t second) override;
   uintptr_t CallCoreSlot2(uintptr_t word) override;
-  void SubscribeEvent(const char* name, uintptr_t coreContext, CoreEventDelivery deliver, void* deliveryContext,
-                      uint32_t flag) override;
+  void SubscribeEvent(const char* name, uintptr_t coreContext, CoreEventDelivery deliver,
+                      void* deliveryContext, uint32_t flag) override;
   void UnsubscribeEvent(const char* name, uintptr_t coreContext) override;
   uintptr_t CallCoreSlot5(uintptr_t first, uintptr_t second, uintptr_t third, double real,
                           uintptr_t fourth) override;

@@ -80,7 +80,8 @@ inline constexpr char kOnServiceProxyMethodEvent[] = "OnServiceProxyMethodEvent"
 inline constexpr char kOnServiceProxyAsyncEvent[] = "OnServiceProxyAsyncEvent";
 
 inline constexpr char kOnJsonApiEventDescription[] = "Fired when a resource is changed.";
-inline constexpr char kOnLcdsEventDescription[] = "Fired when a message is received over the LCDS connection.";
+inline constexpr char kOnLcdsEventDescription[] =
+    "Fired when a message is received over the LCDS connection.";
 inline constexpr char kOnServiceProxyUuidEventDescription[] =
     "Fired when a uuid-based service proxy message is received.";
 inline constexpr char kOnServiceProxyMethodEventDescription[] =
@@ -104,19 +105,24 @@ inline constexpr char kPluginManagerState[] = "enum Orvo::Client::PluginManagerS
 inline constexpr char kPluginResourceEventType[] = "enum Orvo::Client::PluginResourceEventType";
 }  // namespace spelling
 
-template <> struct StaticTypeName<Client::PluginManagerState>
-    : StaticTypeSpelledAs<spelling::kPluginManagerState> {};
-template <> struct StaticTypeName<Client::PluginManagerResource>
-    : StaticTypeSpelledAs<spelling::kPluginManagerResource> {};
-template <> struct StaticTypeName<Client::PluginResourceEventType>
+template <>
+struct StaticTypeName<Client::PluginManagerState> : StaticTypeSpelledAs<spelling::kPluginManagerState> {};
+template <>
+struct StaticTypeName<Client::PluginManagerResource> : StaticTypeSpelledAs<spelling::kPluginManagerResource> {
+};
+template <>
+struct StaticTypeName<Client::PluginResourceEventType>
     : StaticTypeSpelledAs<spelling::kPluginResourceEventType> {};
-template <> struct StaticTypeName<Client::PluginResourceEvent>
-    : StaticTypeSpelledAs<spelling::kPluginResourceEvent> {};
-template <> struct StaticTypeName<Client::AppModule::PluginLcdsEvent>
-    : StaticTypeSpelledAs<spelling::kPluginLcdsEvent> {};
-template <> struct StaticTypeName<Client::AppModule::PluginLcdsResponse>
+template <>
+struct StaticTypeName<Client::PluginResourceEvent> : StaticTypeSpelledAs<spelling::kPluginResourceEvent> {};
+template <>
+struct StaticTypeName<Client::AppModule::PluginLcdsEvent> : StaticTypeSpelledAs<spelling::kPluginLcdsEvent> {
+};
+template <>
+struct StaticTypeName<Client::AppModule::PluginLcdsResponse>
     : StaticTypeSpelledAs<spelling::kPluginLcdsResponse> {};
-template <> struct StaticTypeName<Client::AppModule::PluginServiceProxyResponse>
+template <>
+struct StaticTypeName<Client::AppModule::PluginServiceProxyResponse>
     : StaticTypeSpelledAs<spelling::kPluginServiceProxyResponse> {};
 
 }  // namespace zun

@@ -4,13 +4,13 @@
 
 #include "binding/binding_property.h"
 #include "binding/binding_result.h"
-#include "diagnostics/format_text.h"
 #include "boundary/flat_value_conversion.h"
 #include "boundary/incoming_request.h"
-#include "plugin/plugin_base.h"
-#include "plugin/plugin_messages.h"
 #include "boundary/request_method.h"
 #include "boundary/response_record.h"
+#include "diagnostics/format_text.h"
+#include "plugin/plugin_base.h"
+#include "plugin/plugin_messages.h"
 
 namespace zun {
 
@@ -58,14 +58,16 @@ std::optional<RequestError> PluginBase::SendPluginRequest(uint32_t method, const
 
   std::optional<RequestError> result;
   if (const char* errorText = response.errorText; errorText != nullptr) {
-    result = RequestError{response.statusCode, FormatText(messages::kErrorResponse, methodName, path, errorText)};
+    result =
+        RequestError{response.statusCode, FormatText(messages::kErrorResponse, methodName, path, errorText)};
   }
   ReleaseFlatValue(argument.value);
   if (auto release = response.release; release != nullptr) release(&response);
   return result;
 }
 
-std::optional<RequestError> PluginBase::PostRequest(const std::string& path, const RequestParameters& parameters) {
+std::optional<RequestError> PluginBase::PostRequest(const std::string& path,
+                                                    const RequestParameters& parameters) {
   return SendPluginRequest(kRequestMethodPost, path, parameters);
 }
 

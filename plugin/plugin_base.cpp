@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "binding/binding_property.h"
+#include "boundary/flat_value_conversion.h"
 #include "plugin/debug_trace.h"
 #include "plugin/event_names.h"
-#include "boundary/flat_value_conversion.h"
 #include "plugin/path_pattern.h"
 #include "plugin/plugin_messages.h"
 
@@ -97,7 +97,8 @@ void PluginBase::UnregisterCoreEvent(const std::string& name) {
 
 void ZUN_CALL PluginBase::DeliverResourceEvent(CoreEvent* event) {
   if (event == nullptr || event->deliveryContext == nullptr) return;
-  static_cast<PluginBase*>(event->deliveryContext)->DeliverCoreEvent(*event, framework_names::kPluginResourceEvent);
+  static_cast<PluginBase*>(event->deliveryContext)
+      ->DeliverCoreEvent(*event, framework_names::kPluginResourceEvent);
 }
 
 void ZUN_CALL PluginBase::DeliverServiceProxyEvent(CoreEvent* event) {

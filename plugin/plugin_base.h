@@ -39,12 +39,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "plugin/core_event_handler.h"
 #include "boundary/core_interface.h"
+#include "plugin/core_event_handler.h"
 #include "plugin/framework_types.h"
 #include "plugin/request_error.h"
 #include "plugin/service_proxy.h"

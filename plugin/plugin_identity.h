@@ -22,8 +22,10 @@ struct PluginIdentity {
 
 // "zvk-be-" + short name for a backend, "zvk-fe-" for a frontend, "zvk-xx-"
 // (with an error logged) for any other type.
-[[nodiscard]] std::string GetFullNameFromShortNameAndType(const std::string& shortName, const std::string& type);
+[[nodiscard]] std::string GetFullNameFromShortNameAndType(const std::string& shortName,
+                                                          const std::string& type);
 
-[[nodiscard]] PluginIdentity MakePluginIdentity(const std::string& shortName, const PluginTypeRecord& typeRecord);
+[[nodiscard]] PluginIdentity MakePluginIdentity(const std::string& shortName,
+                                                const PluginTypeRecord& typeRecord);
 
 }  // namespace zun

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "diagnostics/log_target.h"
 #include "boundary/core_interface.h"
+#include "diagnostics/log_target.h"
 
 namespace zun {
 

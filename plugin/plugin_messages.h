@@ -24,7 +24,8 @@ inline constexpr const char* kTraceHandlingEvent = "Handling event %s";
 
 // Service proxy.
 inline constexpr const char* kServiceProxyMethodKey = "%1.%2";
-inline constexpr const char* kNoAsyncHandler = "Could not find registered handler for async service proxy event %s";
+inline constexpr const char* kNoAsyncHandler =
+    "Could not find registered handler for async service proxy event %s";
 inline constexpr const char* kFulfilledRequest = "Fulfilled service proxy request: %s";
 
 // Outgoing requests and telemetry.

@@ -16,7 +16,8 @@ namespace zun {
 namespace {
 
 PluginApiVersion CoreVersionOf(const PluginHandshake& handshake) {
-  return PluginApiVersion{handshake.apiVersionMajor, handshake.apiVersionMinor, handshake.apiVersionPatch, {}, {}};
+  return PluginApiVersion{
+      handshake.apiVersionMajor, handshake.apiVersionMinor, handshake.apiVersionPatch, {}, {}};
 }
 
 void ClearOutFields(PluginHandshake& handshake) {

@@ -89,8 +89,7 @@ ArgumentLocation ArgumentBinder::LocationOf(size_t position) const {
   return position < locations.size() ? locations[position] : ArgumentLocation::Any;
 }
 
-void ArgumentBinder::BindRequestArguments(const NamedTexts& headers,
-                                          const NamedTexts& pathParameters,
+void ArgumentBinder::BindRequestArguments(const NamedTexts& headers, const NamedTexts& pathParameters,
                                           const NamedTexts& queryParameters) {
   for (size_t position = 0; position < function_.arguments.size(); ++position) {
     const BindingArgument& argument = function_.arguments[position];
@@ -112,8 +111,7 @@ void ArgumentBinder::BindRequestArguments(const NamedTexts& headers,
   }
 }
 
-void ArgumentBinder::BindNamedValue(std::string_view name, const std::string& text,
-                                    ArgumentLocation source) {
+void ArgumentBinder::BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source) {
   const size_t dot = name.find('.');
   const std::string_view baseName = name.substr(0, dot);
   const size_t* position = FindPosition(baseName);
@@ -142,7 +140,9 @@ void ArgumentBinder::AssignTextValue(size_t position, const std::string& text) {
     return;
   }
   switch (type) {
-    case BindingNativeType::Bool: value.SetBool(true); return;
+    case BindingNativeType::Bool:
+      value.SetBool(true);
+      return;
     case BindingNativeType::Object:
     case BindingNativeType::Struct:
       value.Reset();
@@ -152,18 +152,18 @@ void ArgumentBinder::AssignTextValue(size_t position, const std::string& text) {
       value.Reset();
       value.MakeCollection();
       return;
-    default: status_.Fail(kExpectedValue, argument.name); return;
+    default:
+      status_.Fail(kExpectedValue, argument.name);
+      return;
   }
 }
 
 // Values are nested as deep as the path is long, and values are destroyed
 // and flattened recursively: paths deeper than the readers accept are refused
 // before anything is built.
-void ArgumentBinder::BindMemberPath(size_t position, std::string_view memberPath,
-                                    const std::string& text) {
+void ArgumentBinder::BindMemberPath(size_t position, std::string_view memberPath, const std::string& text) {
   if (SegmentCount(memberPath) > kMaxNestingDepth) {
-    status_.Fail(kMemberPathTooDeep, function_.arguments[position].name, function_.name,
-                 kMaxNestingDepth);
+    status_.Fail(kMemberPathTooDeep, function_.arguments[position].name, function_.name, kMaxNestingDepth);
     return;
   }
   BindingProperty* target = &values_[position];
@@ -190,8 +190,11 @@ BindingProperty* ArgumentBinder::IndexedElement(BindingProperty& target, std::st
     case IndexReading::IncorrectFormat:
       status_.Fail(kIndexIncorrectFormat, segment);
       return nullptr;
-    case IndexReading::OutOfRange: status_.Fail(kIndexOutOfRange, segment); return nullptr;
-    case IndexReading::Ok: break;
+    case IndexReading::OutOfRange:
+      status_.Fail(kIndexOutOfRange, segment);
+      return nullptr;
+    case IndexReading::Ok:
+      break;
   }
   // Nested or repeated indexes would each grow a collection: the elements
   // they add in one request share one budget.

@@ -10,10 +10,13 @@ namespace {
 
 [[nodiscard]] const char* FailureFormat(TextCodec codec) {
   switch (codec) {
-    case TextCodec::MessagePack: return kCannotDeserializeMessagePack;
-    case TextCodec::Yaml: return kCannotDeserializeYaml;
+    case TextCodec::MessagePack:
+      return kCannotDeserializeMessagePack;
+    case TextCodec::Yaml:
+      return kCannotDeserializeYaml;
     case TextCodec::Json:
-    case TextCodec::PlainText: break;
+    case TextCodec::PlainText:
+      break;
   }
   return kCannotDeserializeJson;
 }

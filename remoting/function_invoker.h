@@ -167,8 +167,7 @@ class FunctionInvoker<Callable, SignatureOf<Return, Params...>> final : public R
 
   template <size_t... Index>
   void ConvertAll([[maybe_unused]] BindingResult& status, [[maybe_unused]] Arguments& natives,
-                  [[maybe_unused]] std::span<BindingProperty> values,
-                  std::index_sequence<Index...>) const {
+                  [[maybe_unused]] std::span<BindingProperty> values, std::index_sequence<Index...>) const {
     (ConvertOne(status, std::get<Index>(natives), values[Index], arguments_[Index]), ...);
   }
 
@@ -206,8 +205,7 @@ class FunctionInvoker<Callable, SignatureOf<Return, Params...>> final : public R
 
   template <size_t... Index>
   decltype(auto) Call([[maybe_unused]] Arguments& natives, [[maybe_unused]] RemotingRequest* request,
-                      [[maybe_unused]] ResponseSettings& response,
-                      std::index_sequence<Index...>) {
+                      [[maybe_unused]] ResponseSettings& response, std::index_sequence<Index...>) {
     return callable_(Parameter<Index>(natives, request, response)...);
   }
 

@@ -100,9 +100,9 @@ RegistrationOutcome RegisterWithSignature(RemotingServerContext& context,
 
 // A free function, function pointer or lambda (with one call operator).
 template <typename Callable>
-  requires(!std::is_member_function_pointer_v<std::remove_cvref_t<Callable>>)
-RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionDeclaration& declaration,
-                                     Callable&& callable) {
+requires(!std::is_member_function_pointer_v<std::remove_cvref_t<Callable>>) RegistrationOutcome
+    RegisterFunction(RemotingServerContext& context, const FunctionDeclaration& declaration,
+                     Callable&& callable) {
   using Stored = std::decay_t<Callable>;
   using Signature = typename CallableSignature<std::remove_pointer_t<Stored>>::Signature;
   return registration_detail::RegisterWithSignature<Signature, Stored>(
@@ -111,9 +111,8 @@ RegistrationOutcome RegisterFunction(RemotingServerContext& context, const Funct
 
 // A member function, called on `object`, which must outlive the context.
 template <typename Object, typename Method>
-  requires std::is_member_function_pointer_v<Method>
-RegistrationOutcome RegisterFunction(RemotingServerContext& context, const FunctionDeclaration& declaration,
-                                     Method method, Object* object) {
+requires std::is_member_function_pointer_v<Method> RegistrationOutcome RegisterFunction(
+    RemotingServerContext& context, const FunctionDeclaration& declaration, Method method, Object* object) {
   using Signature = typename CallableSignature<Method>::Signature;
   return registration_detail::RegisterWithSignature<Signature>(context, declaration,
                                                                BoundMember<Object, Method>{object, method});

@@ -29,8 +29,7 @@ namespace {
 // 100-nanosecond units since 1970-01-01 UTC.
 [[nodiscard]] int64_t CurrentRequestTime() {
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
-             sinceEpoch)
+  return std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(sinceEpoch)
       .count();
 }
 
@@ -52,16 +51,14 @@ namespace {
   headers.reserve(request.headerCount);
   for (uint32_t index = 0; index < request.headerCount; ++index) {
     const RequestHeader& header = request.headers[index];
-    headers.insert_or_assign(std::string(TextOrEmpty(header.name)),
-                             std::string(TextOrEmpty(header.value)));
+    headers.insert_or_assign(std::string(TextOrEmpty(header.name)), std::string(TextOrEmpty(header.value)));
   }
   return headers;
 }
 
 // Header values for the arguments that take headers, keyed by the argument's
 // own name: the argument's name is lower-cased, the delivered names are not.
-[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function,
-                                          const RemotingEndpoint& endpoint,
+[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function, const RemotingEndpoint& endpoint,
                                           const NamedTexts& delivered) {
   NamedTexts candidates;
   if (delivered.empty()) return candidates;
@@ -100,9 +97,8 @@ void BindDirectArguments(const BindingFunction& function, const IncomingRequest&
   for (uint32_t index = 0; index < request.directArgumentCount && status.Ok(); ++index) {
     const DirectArgument& entry = request.directArguments[index];
     size_t position = index + pathParameterCount;
-    const bool found = entry.name != nullptr
-                           ? FirstArgumentNamed(function, entry.name, position) != nullptr
-                           : position < function.arguments.size();
+    const bool found = entry.name != nullptr ? FirstArgumentNamed(function, entry.name, position) != nullptr
+                                             : position < function.arguments.size();
     if (!found) {
       if (entry.name != nullptr) {
         status.Fail(kUnknownArgument, entry.name, function.name);
@@ -111,9 +107,8 @@ void BindDirectArguments(const BindingFunction& function, const IncomingRequest&
       }
       return;
     }
-    const std::string_view path = entry.name != nullptr
-                                      ? std::string_view(entry.name)
-                                      : std::string_view(function.arguments[position].name);
+    const std::string_view path = entry.name != nullptr ? std::string_view(entry.name)
+                                                        : std::string_view(function.arguments[position].name);
     FlatStatus conversion{};
     BindingProperty converted;
     if (!FlatToValue(conversion, converted, entry.value, path)) {
@@ -145,9 +140,8 @@ void BindBody(const RemotingEndpoint& endpoint, const IncomingRequest& request,
   values[position] = std::move(decoded.Value());
 }
 
-void FillRequestRecord(RemotingRequest& record, const BindingContext& context,
-                       const RequestMatch& match, const IncomingRequest& request,
-                       const NamedTexts& headers) {
+void FillRequestRecord(RemotingRequest& record, const BindingContext& context, const RequestMatch& match,
+                       const IncomingRequest& request, const NamedTexts& headers) {
   record.requestContext = request.requestContext;
   record.context = &context;
   record.receivedAt = CurrentRequestTime();
@@ -159,9 +153,8 @@ void FillRequestRecord(RemotingRequest& record, const BindingContext& context,
 
 // Steps before the call: texts, then direct arguments, then the body. The
 // first error stops the first two; the body runs regardless.
-void BindArguments(const RequestMatch& match, const IncomingRequest& request,
-                   const NamedTexts& delivered, std::span<BindingProperty> values,
-                   BindingResult& status) {
+void BindArguments(const RequestMatch& match, const IncomingRequest& request, const NamedTexts& delivered,
+                   std::span<BindingProperty> values, BindingResult& status) {
   const BindingFunction& function = *match.function;
   const RemotingEndpoint& endpoint = *match.endpoint;
   const NamedTexts headers = HeaderCandidates(function, endpoint, delivered);

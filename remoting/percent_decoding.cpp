@@ -33,8 +33,7 @@ std::string PercentDecode(std::string_view text) {
       decoded += ' ';
     } else if (index + 2 < text.size()) {
       // The digits combine by OR, so a non-digit (16) leaves its mark as is.
-      const uint32_t byte =
-          ((HexDigitValue(text[index + 1]) * 16) | HexDigitValue(text[index + 2])) & 0xFF;
+      const uint32_t byte = ((HexDigitValue(text[index + 1]) * 16) | HexDigitValue(text[index + 2])) & 0xFF;
       decoded += static_cast<char>(byte);
       index += 2;
     }
@@ -48,8 +47,7 @@ QueryParameters ParseQuery(std::string_view query) {
   size_t start = 0;
   while (true) {
     const size_t end = query.find('&', start);
-    const std::string_view piece =
-        query.substr(start, end == std::string_view::npos ? end : end - start);
+    const std::string_view piece = query.substr(start, end == std::string_view::npos ? end : end - start);
     const size_t equals = piece.find('=');
     std::string name = PercentDecode(piece.substr(0, equals));
     std::string value =

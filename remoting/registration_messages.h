@@ -6,8 +6,7 @@ namespace zun::registration_messages {
 
 inline constexpr char kNoName[] = "A function cannot be registered without a name.";
 // %1 function, %2 arguments described, %3 parameters taken.
-inline constexpr char kArgumentCount[] =
-    "Function '%1' describes %2 arguments but takes %3.";
+inline constexpr char kArgumentCount[] = "Function '%1' describes %2 arguments but takes %3.";
 // %1 function.
 inline constexpr char kNoMethodName[] = "Function '%1' has a method given by name but no name.";
 // %1 function.

@@ -5,10 +5,8 @@ namespace zun {
 
 bool IsRequestRecordType(const StaticTypeId* identity) {
   if (identity == nullptr) return false;
-  static const uint32_t kTransportRequestHash =
-      StaticTypeHashOfSpelling(spelling::kHttpBaseTransportRequest);
-  return identity->hash == StaticType::HashCode<RemotingRequest>() ||
-         identity->hash == kTransportRequestHash;
+  static const uint32_t kTransportRequestHash = StaticTypeHashOfSpelling(spelling::kHttpBaseTransportRequest);
+  return identity->hash == StaticType::HashCode<RemotingRequest>() || identity->hash == kTransportRequestHash;
 }
 
 }  // namespace zun

@@ -27,9 +27,9 @@ struct RemotingRequest {
   const BindingContext* context = nullptr;
   int64_t receivedAt = 0;  // 100-nanosecond units since 1970-01-01 UTC
   HttpMethod method = HttpMethod::None;
-  std::string methodName;  // HttpMethod::Other only
-  std::string path;        // as delivered, query included
-  std::span<BindingProperty> arguments;  // one value per function argument
+  std::string methodName;                                // HttpMethod::Other only
+  std::string path;                                      // as delivered, query included
+  std::span<BindingProperty> arguments;                  // one value per function argument
   std::unordered_map<std::string, std::string> headers;  // names as delivered
 };
 

@@ -13,8 +13,7 @@ namespace zun {
 namespace {
 
 // Fills `parameters` from the path when the route matches it.
-[[nodiscard]] bool MatchPath(const CompiledRoute& route, std::string_view path,
-                             PathParameters& parameters) {
+[[nodiscard]] bool MatchPath(const CompiledRoute& route, std::string_view path, PathParameters& parameters) {
   if (route.exact) return path == route.exactPath;
   std::vector<std::string_view> captures;
   if (!MatchRoutePieces(route.pieces, path, captures)) return false;
@@ -43,8 +42,7 @@ std::string_view EndpointTemplate(const RemotingEndpoint& endpoint) {
 }
 
 void CompileEndpointRoute(RemotingEndpoint& endpoint) {
-  endpoint.compiledRoute =
-      std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
+  endpoint.compiledRoute = std::make_unique<const CompiledRoute>(CompileRoute(EndpointTemplate(endpoint)));
 }
 
 RemotingRoute MakeRemotingRoute(const RemotingEndpoint& endpoint) {

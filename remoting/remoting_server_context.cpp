@@ -39,8 +39,8 @@ bool RemotingServerContext::RemoveFunction(std::string_view name) {
   return BindingContext::RemoveFunction(name);
 }
 
-const RemotingEndpoint* RemotingServerContext::AddEndpoint(
-    std::unique_ptr<BindingFunction> function, std::unique_ptr<RemotingEndpoint> endpoint) {
+const RemotingEndpoint* RemotingServerContext::AddEndpoint(std::unique_ptr<BindingFunction> function,
+                                                           std::unique_ptr<RemotingEndpoint> endpoint) {
   if (function == nullptr || endpoint == nullptr) {
     return nullptr;
   }

@@ -25,9 +25,7 @@ using HeaderPair = const char* [2];
   return copy;
 }
 
-[[nodiscard]] uint32_t OutgoingFormatCode(uint32_t code) {
-  return code >= 1 && code <= 3 ? code : 0;
-}
+[[nodiscard]] uint32_t OutgoingFormatCode(uint32_t code) { return code >= 1 && code <= 3 ? code : 0; }
 
 uint32_t ZUN_CALL ReadBodySource(void* source, uintptr_t first, uintptr_t second, uintptr_t third) {
   return static_cast<ResponseBodySource*>(source)->Read(first, second, third);
@@ -37,8 +35,7 @@ void ZUN_CALL ReleaseBodySource(void* source) { delete static_cast<ResponseBodyS
 
 void WriteHeaders(ResponseRecord& response, const std::map<std::string, std::string>& headers) {
   if (headers.empty()) return;
-  auto* pairs =
-      static_cast<HeaderPair*>(FrameworkAllocator::Allocate(headers.size() * sizeof(HeaderPair)));
+  auto* pairs = static_cast<HeaderPair*>(FrameworkAllocator::Allocate(headers.size() * sizeof(HeaderPair)));
   if (pairs == nullptr) return;
   std::memset(static_cast<void*>(pairs), 0, headers.size() * sizeof(HeaderPair));
   size_t index = 0;
@@ -63,8 +60,7 @@ void HandOverBody(ResponseRecord& response, RemotingResult& result) {
 
 const char* SharedEmptyText() { return kSharedEmptyText; }
 
-void WriteResponse(ResponseRecord& response, RemotingResult& result,
-                   const BindingContext* context) {
+void WriteResponse(ResponseRecord& response, RemotingResult& result, const BindingContext* context) {
   if (result.result.Ok()) {
     ValueToFlat(response.result, result.result.Value(), context);
   } else {
@@ -85,8 +81,7 @@ void ZUN_CALL ReleaseResponse(ResponseRecord* response) {
   if (response == nullptr) return;
   ReleaseFlatValue(response->result);
   FrameworkAllocator::Free(response->errorText);
-  if (response->text != kSharedEmptyText)
-    FrameworkAllocator::Free(const_cast<char*>(response->text));
+  if (response->text != kSharedEmptyText) FrameworkAllocator::Free(const_cast<char*>(response->text));
   if (response->headers != nullptr) {
     for (uint32_t index = 0; index < response->headerCount; ++index) {
       FrameworkAllocator::Free(const_cast<char*>(response->headers[index][0]));

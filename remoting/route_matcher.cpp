@@ -6,8 +6,8 @@
 // matcher tries them, found without backtracking.
 #include "remoting/route_matcher.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zun {
@@ -54,9 +54,7 @@ class PositionSets {
   PositionSets(const PositionSets&) = delete;
   PositionSets& operator=(const PositionSets&) = delete;
 
-  [[nodiscard]] PositionSet Set(size_t index) {
-    return {words_ + index * wordsPerSet_, wordsPerSet_};
-  }
+  [[nodiscard]] PositionSet Set(size_t index) { return {words_ + index * wordsPerSet_, wordsPerSet_}; }
 
  private:
   static constexpr size_t kInlineWords = 32;

@@ -56,7 +56,9 @@ class RouteTranslator {
         route_.patternText += kSegmentCapture;
         route_.pieces.push_back({RoutePiece::Kind::Segment, {}});
         break;
-      case RoutePlaceholderKind::Fragment: AddLiteral('#', /*escape=*/false); [[fallthrough]];
+      case RoutePlaceholderKind::Fragment:
+        AddLiteral('#', /*escape=*/false);
+        [[fallthrough]];
       case RoutePlaceholderKind::Rest:
         route_.patternText += kRestCapture;
         route_.pieces.push_back({RoutePiece::Kind::Rest, {}});

@@ -9,9 +9,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 tools/install-deps.sh
 tools/check-layering.sh
-# Layout as .clang-format says: enabled once the merged tree has been formatted
-# with `tools/check-format.sh --fix` in one commit of its own.
-# tools/check-format.sh
+# Layout as .clang-format says.
+tools/check-format.sh
 
 tools/configure.sh native
 cmake --build build -j"$jobs"

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     return 3;
   }
   std::printf("plugin '%s' speaks plugin API %u.%u.%u\n", handshake.name,
-              static_cast<unsigned>(handshake.apiVersionMajor), static_cast<unsigned>(handshake.apiVersionMinor),
+              static_cast<unsigned>(handshake.apiVersionMajor),
+              static_cast<unsigned>(handshake.apiVersionMinor),
               static_cast<unsigned>(handshake.apiVersionPatch));
   std::printf("callbacks %s, API description %s\n", handshake.callbacks ? "present" : "missing",
               handshake.apiDescription ? "present" : "missing");

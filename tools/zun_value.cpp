@@ -111,10 +111,14 @@ bool ReadInput(const char* file, std::string& bytes) {
 zun::BindingResult Decode(Format format, const std::string& bytes) {
   const auto size = static_cast<uint32_t>(bytes.size());
   switch (format) {
-    case Format::Json: return zun::DecodeBody(zun::BodyFormat::Json, bytes.data(), size);
-    case Format::Yaml: return zun::DecodeBody(zun::BodyFormat::Yaml, bytes.data(), size);
-    case Format::MessagePack: return zun::DecodeBody(zun::BodyFormat::MessagePack, bytes.data(), size);
-    case Format::Sniff: break;
+    case Format::Json:
+      return zun::DecodeBody(zun::BodyFormat::Json, bytes.data(), size);
+    case Format::Yaml:
+      return zun::DecodeBody(zun::BodyFormat::Yaml, bytes.data(), size);
+    case Format::MessagePack:
+      return zun::DecodeBody(zun::BodyFormat::MessagePack, bytes.data(), size);
+    case Format::Sniff:
+      break;
   }
   return std::move(zun::DecodeSniffedText(bytes).result);
 }

@@ -147,8 +147,9 @@ int main(int argc, char** argv) {
   if (plugin > 0 && bare > 0) {
     std::printf("\nrequests per second over loopback, %d keep-alive clients, best of %d:\n", kClients,
                 kRepetitions);
-    std::printf("  through the plugin   %10.0f\n  bare handler         %10.0f\n  ratio plugin/bare    %10.2f\n",
-                plugin, bare, plugin / bare);
+    std::printf(
+        "  through the plugin   %10.0f\n  bare handler         %10.0f\n  ratio plugin/bare    %10.2f\n",
+        plugin, bare, plugin / bare);
   }
   benchmark::Shutdown();
   return 0;

@@ -5,8 +5,6 @@
 
 namespace zun::platform {
 
-size_t HeapBlockSize(void* block) {
-  return block == nullptr ? 0 : malloc_usable_size(block);
-}
+size_t HeapBlockSize(void* block) { return block == nullptr ? 0 : malloc_usable_size(block); }
 
 }  // namespace zun::platform

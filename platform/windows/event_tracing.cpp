@@ -3,7 +3,9 @@
 // as the system's own; the assertions below hold them to that.
 #include "platform/event_tracing.h"
 
+// windows.h first: the tracing header builds on its definitions.
 #include <windows.h>
+
 #include <evntprov.h>
 
 #include <cstddef>

@@ -47,22 +47,28 @@ struct Holder {
 
 }  // namespace
 
-template <> struct StaticTypeName<Color> {
+template <>
+struct StaticTypeName<Color> {
   static std::string Spell() { return "enum Orvo::Test::Color"; }
 };
-template <> struct StaticTypeName<Tiny> {
+template <>
+struct StaticTypeName<Tiny> {
   static std::string Spell() { return "enum Orvo::Test::RegistryTiny"; }
 };
-template <> struct StaticTypeName<Point> {
+template <>
+struct StaticTypeName<Point> {
   static std::string Spell() { return "struct Orvo::Test::Point"; }
 };
-template <> struct StaticTypeName<Sample> {
+template <>
+struct StaticTypeName<Sample> {
   static std::string Spell() { return "struct Orvo::Test::RegistrySample"; }
 };
-template <> struct StaticTypeName<Unregistered> {
+template <>
+struct StaticTypeName<Unregistered> {
   static std::string Spell() { return "struct Orvo::Test::Unregistered"; }
 };
-template <> struct StaticTypeName<Holder> {
+template <>
+struct StaticTypeName<Holder> {
   static std::string Spell() { return "struct Orvo::Test::RegistryHolder"; }
 };
 
@@ -71,10 +77,9 @@ namespace {
 using Code = BindingNativeType;
 
 TEST(BindingNativeTypeTest, NamesEveryCodeAndNothingElse) {
-  const char* const expected[] = {"",       "bool",   "int8",   "uint8",    "int16",
-                                  "uint16", "int32",  "uint32", "int64",    "uint64",
-                                  "float",  "double", "string", "object",   "blob",
-                                  "vector", "enum",   "struct", "callback", "map"};
+  const char* const expected[] = {"",       "bool",   "int8",   "uint8",  "int16",    "uint16", "int32",
+                                  "uint32", "int64",  "uint64", "float",  "double",   "string", "object",
+                                  "blob",   "vector", "enum",   "struct", "callback", "map"};
   for (uint32_t code = 0; code < 20; ++code) {
     SCOPED_TRACE(code);
     EXPECT_STREQ(BindingNativeTypeName(static_cast<Code>(code)), expected[code]);
@@ -136,24 +141,19 @@ TEST_F(RegisteredSampleTest, FieldsDeriveTheirTypesFromTheMembers) {
   };
   const Row rows[] = {
       {"flag", offsetof(Sample, flag), &StaticType::Get<bool>(), Code::Bool, Code::None, nullptr},
-      {"count", offsetof(Sample, count), &StaticType::Get<int32_t>(), Code::Int32, Code::None,
+      {"count", offsetof(Sample, count), &StaticType::Get<int32_t>(), Code::Int32, Code::None, nullptr},
+      {"total", offsetof(Sample, total), &StaticType::Get<uint32_t>(), Code::UInt32, Code::None, nullptr},
+      {"label", offsetof(Sample, label), &StaticType::Get<std::string>(), Code::String, Code::None, nullptr},
+      {"data", offsetof(Sample, data), &StaticType::Get<BindingProperty>(), Code::Object, Code::None,
        nullptr},
-      {"total", offsetof(Sample, total), &StaticType::Get<uint32_t>(), Code::UInt32, Code::None,
-       nullptr},
-      {"label", offsetof(Sample, label), &StaticType::Get<std::string>(), Code::String,
-       Code::None, nullptr},
-      {"data", offsetof(Sample, data), &StaticType::Get<BindingProperty>(), Code::Object,
-       Code::None, nullptr},
-      {"names", offsetof(Sample, names), &StaticType::Get<std::vector<std::string>>(),
-       Code::Vector, Code::String, nullptr},
-      {"values", offsetof(Sample, values), &StaticType::Get<std::vector<BindingProperty>>(),
-       Code::Vector, Code::Object, nullptr},
-      {"points", offsetof(Sample, points), &StaticType::Get<std::vector<Point>>(), Code::Vector,
-       Code::Struct, point},
-      {"origin", offsetof(Sample, origin), &StaticType::Get<Point>(), Code::Struct, Code::None,
+      {"names", offsetof(Sample, names), &StaticType::Get<std::vector<std::string>>(), Code::Vector,
+       Code::String, nullptr},
+      {"values", offsetof(Sample, values), &StaticType::Get<std::vector<BindingProperty>>(), Code::Vector,
+       Code::Object, nullptr},
+      {"points", offsetof(Sample, points), &StaticType::Get<std::vector<Point>>(), Code::Vector, Code::Struct,
        point},
-      {"color", offsetof(Sample, color), &StaticType::Get<Color>(), Code::Enum, Code::None,
-       color},
+      {"origin", offsetof(Sample, origin), &StaticType::Get<Point>(), Code::Struct, Code::None, point},
+      {"color", offsetof(Sample, color), &StaticType::Get<Color>(), Code::Enum, Code::None, color},
   };
   ASSERT_EQ(sample->fields.size(), std::size(rows));
   for (size_t index = 0; index < std::size(rows); ++index) {
@@ -203,8 +203,7 @@ TEST(BindingTypeBuilderTest, ScalarWidthsAndContainersGetTheirCodes) {
   EXPECT_EQ(ElementTypeOf<std::vector<uint8_t>>(), Code::None);
   EXPECT_EQ((NativeTypeOf<std::unordered_map<std::string, int32_t>>()), Code::Map);
   EXPECT_EQ((ElementTypeOf<std::unordered_map<std::string, Point>>()), Code::Struct);
-  EXPECT_EQ((std::is_same_v<ReferencedTypeOf<std::unordered_map<std::string, Color>>, Color>),
-            true);
+  EXPECT_EQ((std::is_same_v<ReferencedTypeOf<std::unordered_map<std::string, Color>>, Color>), true);
   EXPECT_EQ(NativeTypeOf<Tiny>(), Code::Enum);
   EXPECT_EQ(BindingTypeBuilder::MemberOffset(&Wide::counts), offsetof(Wide, counts));
   EXPECT_EQ(BindingTypeBuilder::MemberOffset(&Wide::d), offsetof(Wide, d));
@@ -290,8 +289,7 @@ TEST(BindingContextTest, SecondRegistrationOfANameLeavesTheFirstWhole) {
   BindingTypeBuilder second = context.RegisterType<Tiny>("BindingAsyncState");
   EXPECT_TRUE(second.IsSkipped());
   EXPECT_EQ(&second.Type(), &first.Type());
-  second.Description("second").Tag("b").Value("Running", 9).Value("Failed", 5)
-      .Field("x", &Point::x);
+  second.Description("second").Tag("b").Value("Running", 9).Value("Failed", 5).Field("x", &Point::x);
 
   const BindingTypeInfo* state = context.FindType("BindingAsyncState");
   ASSERT_EQ(state, &first.Type());

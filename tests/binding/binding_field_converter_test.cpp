@@ -30,13 +30,16 @@ struct Panel {
 
 }  // namespace
 
-template <> struct StaticTypeName<Counter> {
+template <>
+struct StaticTypeName<Counter> {
   static std::string Spell() { return "struct Orvo::Test::Counter"; }
 };
-template <> struct StaticTypeName<Gauge> {
+template <>
+struct StaticTypeName<Gauge> {
   static std::string Spell() { return "struct Orvo::Test::Gauge"; }
 };
-template <> struct StaticTypeName<Panel> {
+template <>
+struct StaticTypeName<Panel> {
   static std::string Spell() { return "struct Orvo::Test::Panel"; }
 };
 
@@ -51,8 +54,8 @@ struct BindingMemberRules<Counter> {
       member.count = static_cast<int32_t>(input.GetSigned(-1));
     }
   }
-  static void ToValue(BindingResult& result, const Counter& member,
-                      const BindingTypeInfo* /*typeInfo*/, const BindingContext& /*context*/) {
+  static void ToValue(BindingResult& result, const Counter& member, const BindingTypeInfo* /*typeInfo*/,
+                      const BindingContext& /*context*/) {
     result.Value().SetSigned(static_cast<int64_t>(member.count));
   }
 };
@@ -86,8 +89,8 @@ TEST_F(PanelConverterTest, ConverterReachesTheRulesOfTheExactMemberType) {
   input.SetSigned(int64_t{42});
   BindingResult status;
   const BindingField& counter = panel->fields[1];
-  counter.converter->ToNative(status, MemberOf(record, 1), input, counter.name,
-                              counter.type.typeInfo, context);
+  counter.converter->ToNative(status, MemberOf(record, 1), input, counter.name, counter.type.typeInfo,
+                              context);
   EXPECT_TRUE(status.Ok());
   EXPECT_EQ(record.counter.count, 42);
 
@@ -109,7 +112,8 @@ TEST_F(PanelConverterTest, VectorOfAnUnregisteredRecordFailsInBothDirections) {
   gauges.converter->ToNative(status, MemberOf(record, 2), input, gauges.name, nullptr, context);
   EXPECT_FALSE(status.Ok());
   EXPECT_EQ(status.ErrorMessage(),
-            "Couldn't assign value to 'gauges' because the input is an unregistered structure or not a structure at "
+            "Couldn't assign value to 'gauges' because the input is an unregistered structure or not a "
+            "structure at "
             "all.");
 
   record.gauges.resize(1);

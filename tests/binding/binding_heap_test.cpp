@@ -67,8 +67,15 @@ TEST(BindingHeapTest, ManyTextsStayFoundThroughGrowthAndRemoval) {
 
 TEST(BindingHeapTest, TextsDifferingOnlyInLengthOrTailAreDistinct) {
   BindingHeap heap;
-  const std::vector<std::string> texts = {"a",        "ab",        "abcdefg",   "abcdefgh",  "abcdefghi",
-                                          "abcdefgj", "abcdefghij", "abcdefghik", std::string("a\0b", 3),
+  const std::vector<std::string> texts = {"a",
+                                          "ab",
+                                          "abcdefg",
+                                          "abcdefgh",
+                                          "abcdefghi",
+                                          "abcdefgj",
+                                          "abcdefghij",
+                                          "abcdefghik",
+                                          std::string("a\0b", 3),
                                           std::string("a\0", 2)};
   std::vector<const InternedString*> records;
   for (const std::string& text : texts) records.push_back(heap.Intern(text));

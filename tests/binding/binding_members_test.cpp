@@ -18,10 +18,14 @@ enum class Order { Ascending, Descending, Shuffled, Interleaved };
 
 const char* OrderName(Order order) {
   switch (order) {
-    case Order::Ascending: return "ascending";
-    case Order::Descending: return "descending";
-    case Order::Shuffled: return "shuffled";
-    case Order::Interleaved: return "interleaved";
+    case Order::Ascending:
+      return "ascending";
+    case Order::Descending:
+      return "descending";
+    case Order::Shuffled:
+      return "shuffled";
+    case Order::Interleaved:
+      return "interleaved";
   }
   return "";
 }
@@ -121,7 +125,8 @@ TEST(BindingMembersTest, EveryInsertionOrderKeepsNameOrderAndLookups) {
 TEST(BindingMembersTest, LargeStructuresCopyMoveAndGiveBackEveryBlock) {
   const std::vector<std::string> sorted = SortedNames(5000);
   BindingProperty source;
-  for (const std::string& name : InInsertionOrder(sorted, Order::Shuffled)) source.Member(name).SetString(name);
+  for (const std::string& name : InInsertionOrder(sorted, Order::Shuffled))
+    source.Member(name).SetString(name);
 
   BindingProperty copy(source);
   ExpectStructure(copy, sorted);

@@ -28,8 +28,8 @@ const InternedString* Interned(const BindingProperty& root, std::string_view tex
 }
 
 TEST(BindingKindTest, NamesByTag) {
-  const char* expected[] = {"empty", "bool",   "signed",     "unsigned",  "float", "string",
-                            "blob",  "enum",   "collection", "structure", ""};
+  const char* expected[] = {"empty", "bool", "signed",     "unsigned",  "float", "string",
+                            "blob",  "enum", "collection", "structure", ""};
   for (uint8_t tag = 0; tag < 11; ++tag) EXPECT_STREQ(BindingKindName(tag), expected[tag]) << int(tag);
   EXPECT_STREQ(BindingKindName(255), "");
 }
@@ -187,9 +187,10 @@ TEST(BindingPropertyTest, MembersIterateInUnsignedByteOrder) {
 // Names around eight bytes long and sharing their first eight bytes, where
 // the comparison of leading bytes alone cannot decide, among many members.
 TEST(BindingPropertyTest, ManyMembersKeepOrderAndLookupAcrossSharedBeginnings) {
-  std::vector<std::string> names = {"abcdefgh", "abcdefg",  "abcdefghi", "abcdefgh\xFF", "abcdefgha",
-                                    "abcdefgi", "abcdefg\x80", "\xFF",   "\x7F",         "abcdefghabcdefghz",
-                                    "abcdefghabcdefgh", "abcdefghabcdefghy", "b", "abcdefgg\xFF\xFF"};
+  std::vector<std::string> names = {"abcdefgh",  "abcdefg",           "abcdefghi",        "abcdefgh\xFF",
+                                    "abcdefgha", "abcdefgi",          "abcdefg\x80",      "\xFF",
+                                    "\x7F",      "abcdefghabcdefghz", "abcdefghabcdefgh", "abcdefghabcdefghy",
+                                    "b",         "abcdefgg\xFF\xFF"};
   for (int i = 0; i < 200; ++i) names.push_back("member" + std::to_string(i * 37 % 200));
   BindingProperty value;
   for (size_t i = 0; i < names.size(); ++i) value.Member(names[i]).SetSigned(static_cast<int64_t>(i));

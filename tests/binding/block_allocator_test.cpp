@@ -176,7 +176,8 @@ TEST_F(BlockAllocatorTest, ReleaseAllReturnsEveryPageAndStartsAfresh) {
   EXPECT_EQ(pool_.ReservationCount(), 0u) << "every pool page went back";
   EXPECT_FALSE(blocks.InUse());
   for (const CapacityRow& row : kCapacities) {
-    EXPECT_EQ(blocks.ListedPageCount(row.blockSize), 1u) << "only the embedded page is listed, " << row.blockSize;
+    EXPECT_EQ(blocks.ListedPageCount(row.blockSize), 1u)
+        << "only the embedded page is listed, " << row.blockSize;
   }
 
   // A second round hands out the embedded slots, then pool pages, without

@@ -79,18 +79,19 @@ inline constexpr char kHolder[] = "struct Orvo::Test::Holder";
 inline constexpr char kSample[] = "struct Orvo::Test::Sample";
 }  // namespace conversion_test::spelling
 
-template <> struct StaticTypeName<conversion_test::Phase>
-    : StaticTypeSpelledAs<conversion_test::spelling::kPhase> {};
-template <> struct StaticTypeName<conversion_test::Tiny>
-    : StaticTypeSpelledAs<conversion_test::spelling::kTiny> {};
-template <> struct StaticTypeName<conversion_test::Inner>
-    : StaticTypeSpelledAs<conversion_test::spelling::kInner> {};
-template <> struct StaticTypeName<conversion_test::Unlisted>
-    : StaticTypeSpelledAs<conversion_test::spelling::kUnlisted> {};
-template <> struct StaticTypeName<conversion_test::Holder>
-    : StaticTypeSpelledAs<conversion_test::spelling::kHolder> {};
-template <> struct StaticTypeName<conversion_test::Sample>
-    : StaticTypeSpelledAs<conversion_test::spelling::kSample> {};
+template <>
+struct StaticTypeName<conversion_test::Phase> : StaticTypeSpelledAs<conversion_test::spelling::kPhase> {};
+template <>
+struct StaticTypeName<conversion_test::Tiny> : StaticTypeSpelledAs<conversion_test::spelling::kTiny> {};
+template <>
+struct StaticTypeName<conversion_test::Inner> : StaticTypeSpelledAs<conversion_test::spelling::kInner> {};
+template <>
+struct StaticTypeName<conversion_test::Unlisted> : StaticTypeSpelledAs<conversion_test::spelling::kUnlisted> {
+};
+template <>
+struct StaticTypeName<conversion_test::Holder> : StaticTypeSpelledAs<conversion_test::spelling::kHolder> {};
+template <>
+struct StaticTypeName<conversion_test::Sample> : StaticTypeSpelledAs<conversion_test::spelling::kSample> {};
 
 namespace conversion_test {
 
@@ -113,9 +114,7 @@ inline void RegisterSample(BindingContext& context) {
       .Value("Cancelled", Phase::Cancelled)
       .Value("Done", Phase::Done);
   (void)context.RegisterType<Tiny>("Tiny").Value("Zero", 0).Value("All", -1);
-  (void)context.RegisterType<Inner>("Inner")
-      .Field("count", &Inner::count)
-      .Field("label", &Inner::label);
+  (void)context.RegisterType<Inner>("Inner").Field("count", &Inner::count).Field("label", &Inner::label);
   (void)context.RegisterType<Holder>("Holder")
       .Field("before", &Holder::before)
       .Field("unlisted", &Holder::unlisted)
@@ -205,9 +204,8 @@ inline std::string ShowMember(const Sample& sample, std::string_view name) {
       {"inners", [&] { return ShowVector(sample.inners, ShowInner); }},
       {"flags", [&] { return ShowVector(sample.flags, [](bool f) { return to_string(f); }); }},
       {"shorts", [&] { return ShowVector(sample.shorts, number); }},
-      {"states", [&] {
-         return ShowVector(sample.states, [](Phase p) { return to_string(static_cast<int>(p)); });
-       }},
+      {"states",
+       [&] { return ShowVector(sample.states, [](Phase p) { return to_string(static_cast<int>(p)); }); }},
       {"state", [&] { return to_string(static_cast<int32_t>(sample.state)); }},
       {"tiny", [&] { return to_string(static_cast<uint32_t>(sample.tiny)); }},
       {"inner", [&] { return ShowInner(sample.inner); }},

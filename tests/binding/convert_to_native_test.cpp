@@ -58,8 +58,7 @@ Row Fails(const char* member, BindingProperty input, std::string message) {
 }
 
 std::string Range(const char* value, const char* member, const char* type) {
-  return std::string("Value ") + value + " for '" + member + "' of type " + type +
-         " is out of range";
+  return std::string("Value ") + value + " for '" + member + "' of type " + type + " is out of range";
 }
 std::string Format(const char* value, const char* member, const char* type) {
   return std::string("Value ") + value + " for '" + member + "' of type " + type +
@@ -130,8 +129,7 @@ TEST_F(ConvertToNativeTest, EveryMemberTypeByTable) {
       Stores("state", Signed(4), "4"),
       Stores("state", Enum(2, &StaticType::Get<Tiny>()), "2"),
       Fails("state", Text("Runnin"), "Runnin is not a valid Phase enumeration value for 'state'."),
-      Fails("state", Signed(4294967297),
-            "4294967297 is not a valid Phase enumeration value for 'state'."),
+      Fails("state", Signed(4294967297), "4294967297 is not a valid Phase enumeration value for 'state'."),
       Fails("state", Float(1.0),
             "Couldn't assign value to 'state' of enum type because the input is of an invalid "
             "type float."),
@@ -201,10 +199,8 @@ TEST_F(ConvertToNativeTest, FirstFailureWinsAndLaterMembersStayUntouched) {
   Sample sample;
   sample.u8 = 9;
   sample.text = "before";
-  const BindingProperty input = Struct({{"flag", Bool(true)},
-                                        {"i8", Signed(500)},
-                                        {"u8", Signed(1)},
-                                        {"text", Signed(1)}});
+  const BindingProperty input =
+      Struct({{"flag", Bool(true)}, {"i8", Signed(500)}, {"u8", Signed(1)}, {"text", Signed(1)}});
   BindingResult status;
   ConvertToNative(status, sample, input, "<result>", context);
   EXPECT_EQ(status.ErrorMessage(), Range("500", "i8", "int8"));
@@ -241,8 +237,8 @@ TEST_F(ConvertToNativeTest, NestedUnregisteredRecordStopsTheWalk) {
   Holder holder;
   BindingResult status;
   ConvertToNative(status, holder,
-                  Struct({{"before", Signed(1)}, {"unlisted", Struct({})}, {"after", Signed(2)}}),
-                  "<result>", context);
+                  Struct({{"before", Signed(1)}, {"unlisted", Struct({})}, {"after", Signed(2)}}), "<result>",
+                  context);
   EXPECT_EQ(status.ErrorMessage(),
             "Couldn't assign value to 'unlisted' because the input is an unregistered structure "
             "or not a structure at all.");
@@ -275,15 +271,15 @@ TEST_F(ConvertToNativeTest, ObjectMemberIsReplacedByACopyOfItsOwn) {
 TEST_F(ConvertToNativeTest, VectorRulesOnAnEmptyValue) {
   std::vector<bool> flags{true};
   BindingResult status;
-  BindingMemberRules<std::vector<bool>>::ToNative(status, flags, BindingProperty(), "flags",
-                                                  nullptr, context);
+  BindingMemberRules<std::vector<bool>>::ToNative(status, flags, BindingProperty(), "flags", nullptr,
+                                                  context);
   EXPECT_EQ(status.ErrorMessage(), "A value for 'flags' is required.");
   EXPECT_TRUE(flags.empty());
 
   std::vector<int32_t> numbers{1};
   status.ResetToOk();
-  BindingMemberRules<std::vector<int32_t>>::ToNative(status, numbers, BindingProperty(),
-                                                     "numbers", nullptr, context);
+  BindingMemberRules<std::vector<int32_t>>::ToNative(status, numbers, BindingProperty(), "numbers", nullptr,
+                                                     context);
   EXPECT_EQ(status.ErrorMessage(),
             "Couldn't assign value to 'numbers' of type vector because the input not a "
             "collection.");
@@ -296,7 +292,8 @@ struct Flagged {
 
 }  // namespace
 
-template <> struct StaticTypeName<Flagged> {
+template <>
+struct StaticTypeName<Flagged> {
   static std::string Spell() { return "struct Orvo::Test::Flagged"; }
 };
 
@@ -347,8 +344,7 @@ TEST_F(ConvertToNativeTest, OptionalMembersGoThroughTheirConverter) {
   may.converter = std::make_unique<MarkingConverter>();
   Flagged flagged;
   BindingResult status;
-  ConvertToNative(status, flagged, Struct({{"must", Signed(1)}, {"may", Signed(2)}}), "<result>",
-                  context);
+  ConvertToNative(status, flagged, Struct({{"must", Signed(1)}, {"may", Signed(2)}}), "<result>", context);
   EXPECT_TRUE(status.Ok());
   EXPECT_EQ(flagged.must, 1);
   EXPECT_EQ(flagged.may, 99);
@@ -367,7 +363,8 @@ struct Positioned {
   int32_t zeta = 0;
 };
 
-template <> struct StaticTypeName<Positioned> {
+template <>
+struct StaticTypeName<Positioned> {
   static std::string Spell() { return "struct Orvo::Test::Positioned"; }
 };
 

@@ -42,20 +42,22 @@ struct Orphans {
 
 }  // namespace
 
-template <> struct StaticTypeName<Ordered> {
+template <>
+struct StaticTypeName<Ordered> {
   static std::string Spell() { return "struct Orvo::Test::Ordered"; }
 };
-template <> struct StaticTypeName<Omissions> {
+template <>
+struct StaticTypeName<Omissions> {
   static std::string Spell() { return "struct Orvo::Test::Omissions"; }
 };
-template <> struct StaticTypeName<Orphans> {
+template <>
+struct StaticTypeName<Orphans> {
   static std::string Spell() { return "struct Orvo::Test::Orphans"; }
 };
 
 namespace {
 
-constexpr char kUnregistered[] =
-    "Couldn't convert native value because it's an unregistered structure.";
+constexpr char kUnregistered[] = "Couldn't convert native value because it's an unregistered structure.";
 
 class ConvertToValueTest : public ::testing::Test {
  protected:
@@ -82,8 +84,7 @@ TEST_F(ConvertToValueTest, EveryMemberTypeByTable) {
       {"u16", [](Sample& s) { s.u16 = 65535; }, "unsigned 65535"},
       {"i32", [](Sample& s) { s.i32 = -5; }, "signed -5"},
       {"u32", [](Sample& s) { s.u32 = 4294967295u; }, "unsigned 4294967295"},
-      {"i64", [](Sample& s) { s.i64 = std::numeric_limits<int64_t>::min(); },
-       "signed -9223372036854775808"},
+      {"i64", [](Sample& s) { s.i64 = std::numeric_limits<int64_t>::min(); }, "signed -9223372036854775808"},
       {"u64", [](Sample& s) { s.u64 = std::numeric_limits<uint64_t>::max(); },
        "unsigned 18446744073709551615"},
       {"f32", [](Sample& s) { s.f32 = 0.1f; }, "float 0.10000000149011612"},
@@ -91,22 +92,58 @@ TEST_F(ConvertToValueTest, EveryMemberTypeByTable) {
       {"text", [](Sample& s) { s.text = std::string("ab\0cd", 5); }, "string ab"},
       {"text", [](Sample&) {}, "string "},
       {"object", [](Sample&) {}, "empty"},
-      {"object", [](Sample& s) { s.object = Struct({{"z", List({Bool(false)})}}); },
+      {"object",
+       [](Sample& s) {
+         s.object = Struct({{"z", List({Bool(false)})}});
+       },
        "{z:[false]}"},
-      {"bytes", [](Sample& s) { s.bytes = {0x68, 0x69}; }, "blob 6869"},
-      {"texts", [](Sample& s) { s.texts = {"a", "", "c"}; }, "[string a,string ,string c]"},
-      {"objects", [](Sample& s) { s.objects = {Signed(1), {}}; }, "[signed 1,empty]"},
-      {"inners", [](Sample& s) { s.inners = {{1, "x"}, {}}; },
+      {"bytes",
+       [](Sample& s) {
+         s.bytes = {0x68, 0x69};
+       },
+       "blob 6869"},
+      {"texts",
+       [](Sample& s) {
+         s.texts = {"a", "", "c"};
+       },
+       "[string a,string ,string c]"},
+      {"objects",
+       [](Sample& s) {
+         s.objects = {Signed(1), {}};
+       },
+       "[signed 1,empty]"},
+      {"inners",
+       [](Sample& s) {
+         s.inners = {{1, "x"}, {}};
+       },
        "[{count:signed 1,label:string x},{count:signed 0,label:string }]"},
-      {"flags", [](Sample& s) { s.flags = {true, false}; }, "[true,false]"},
-      {"shorts", [](Sample& s) { s.shorts = {-1, 2}; }, "[signed -1,signed 2]"},
+      {"flags",
+       [](Sample& s) {
+         s.flags = {true, false};
+       },
+       "[true,false]"},
+      {"shorts",
+       [](Sample& s) {
+         s.shorts = {-1, 2};
+       },
+       "[signed -1,signed 2]"},
       {"states", [](Sample& s) { s.states = {Phase::Done}; }, "[enum 4" + phase + "]"},
       {"state", [](Sample& s) { s.state = Phase::Cancelled; }, "enum 3" + phase},
-      {"tiny", [](Sample& s) { s.tiny = Tiny::All; },
-       "enum -1" + Id(StaticType::Get<Tiny>())},
-      {"inner", [](Sample& s) { s.inner = {7, "in"}; }, "{count:signed 7,label:string in}"},
-      {"counts", [](Sample& s) { s.counts = {{"b", 2}, {"a", 1}}; }, "{a:signed 1,b:signed 2}"},
-      {"innerMap", [](Sample& s) { s.innerMap = {{std::string("k\0x", 3), {1, ""}}}; },
+      {"tiny", [](Sample& s) { s.tiny = Tiny::All; }, "enum -1" + Id(StaticType::Get<Tiny>())},
+      {"inner",
+       [](Sample& s) {
+         s.inner = {7, "in"};
+       },
+       "{count:signed 7,label:string in}"},
+      {"counts",
+       [](Sample& s) {
+         s.counts = {{"b", 2}, {"a", 1}};
+       },
+       "{a:signed 1,b:signed 2}"},
+      {"innerMap",
+       [](Sample& s) {
+         s.innerMap = {{std::string("k\0x", 3), {1, ""}}};
+       },
        "{k:{count:signed 1,label:string }}"},
   };
   for (const Row& row : rows) {
@@ -166,7 +203,9 @@ TEST_F(ConvertToValueTest, UnregisteredRecordsFailAndLeaveTheOutputAlone) {
 
   const std::vector<std::function<void(Orphans&)>> fillers = {
       [](Orphans& o) { o.list = {Unlisted{}}; },
-      [](Orphans& o) { o.map = {{"k", Unlisted{}}}; },
+      [](Orphans& o) {
+        o.map = {{"k", Unlisted{}}};
+      },
       [](Orphans&) {},  // the enumeration member has no identity to carry
   };
   for (const auto& fill : fillers) {
@@ -191,9 +230,7 @@ TEST_F(ConvertToValueTest, UnregisteredRecordsFailAndLeaveTheOutputAlone) {
 
 TEST_F(ConvertToValueTest, EmptyContainersOfUnregisteredRecordsConvert) {
   BindingContext bare;
-  (void)bare.RegisterType<Orphans>("Orphans")
-      .Field("list", &Orphans::list)
-      .Field("map", &Orphans::map);
+  (void)bare.RegisterType<Orphans>("Orphans").Field("list", &Orphans::list).Field("map", &Orphans::map);
   BindingProperty output;
   ASSERT_TRUE(ConvertToValue(bare, output, Orphans{}));
   EXPECT_EQ(Show(output), "{list:[],map:{}}");

@@ -23,10 +23,12 @@ enum class Unlisted : int32_t { Nothing = 0 };
 
 }  // namespace
 
-template <> struct StaticTypeName<Phase> {
+template <>
+struct StaticTypeName<Phase> {
   static std::string Spell() { return "enum Orvo::Test::LeafPhase"; }
 };
-template <> struct StaticTypeName<Unlisted> {
+template <>
+struct StaticTypeName<Unlisted> {
   static std::string Spell() { return "enum Orvo::Test::LeafUnlisted"; }
 };
 
@@ -85,9 +87,8 @@ Rule Bool() {
 }
 
 Rule Blob() {
-  return [](BindingResult& status, const BindingProperty& input) {
-    return Hex(ToBlob(status, input, "data"));
-  };
+  return
+      [](BindingResult& status, const BindingProperty& input) { return Hex(ToBlob(status, input, "data")); };
 }
 
 const Rule kInt8 = Signed(-128, 127, "int8", "x");
@@ -198,8 +199,7 @@ TEST(LeafConversionsTest, SignedIntegers) {
                 "Value 18446744073709551615" + int32Range),
       Yields("float cut toward zero", kInt32, FloatValue(3.9), "3"),
       Yields("negative float cut toward zero", kInt32, FloatValue(-3.9), "-3"),
-      FailsWith("float above int32", kInt32, FloatValue(2147483648.0),
-                "Value 2.14748e+09" + int32Range),
+      FailsWith("float above int32", kInt32, FloatValue(2147483648.0), "Value 2.14748e+09" + int32Range),
       FailsWith("NaN", kInt32, FloatValue(std::nan("")), "Value nan" + int32Range),
       Yields("enum value", kInt32, EnumValue(3), "3"),
       FailsWith("enum value outside int8", kInt8, EnumValue(200),
@@ -289,14 +289,11 @@ TEST(LeafConversionsTest, Reals) {
       Yields("empty text", kFloat, Text(""), "0"),
       Yields("nan text", kFloat, Text("nan"), "nan"),
       FailsWith("underflow (ERANGE)", kFloat, Text("1e-400"), "Value 1e-400" + floatRange),
-      FailsWith("infinity text", kDouble, Text("inf"),
-                "Value inf for 'f' of type double is out of range"),
+      FailsWith("infinity text", kDouble, Text("inf"), "Value inf for 'f' of type double is out of range"),
       FailsWith("trailing text", kFloat, Text("1.5x"),
                 "Value 1.5x for 'f' of type float is in an incorrect format"),
-      FailsWith("float above single precision", kFloat, FloatValue(1e39),
-                "Value 1e+39" + floatRange),
-      FailsWith("float below single precision", kFloat, FloatValue(-1e39),
-                "Value -1e+39" + floatRange),
+      FailsWith("float above single precision", kFloat, FloatValue(1e39), "Value 1e+39" + floatRange),
+      FailsWith("float below single precision", kFloat, FloatValue(-1e39), "Value -1e+39" + floatRange),
       Yields("largest single precision", kFloat, FloatValue(kFloatMax), Real(kFloatMax)),
       Yields("NaN passes", kFloat, FloatValue(std::nan("")), "nan"),
       Yields("double keeps a large value", kDouble, FloatValue(1e300), "1.0000000000000001e+300"),
@@ -388,13 +385,10 @@ TEST_F(EnumeratedLeafTest, EnumeratorsByNameOrNumber) {
                 "99999999999" + invalid),
       FailsWith("name is case sensitive", rule, Text("running"), "running" + invalid),
       Yields("signed", rule, SignedValue(2), "2"),
-      FailsWith("2^32 + 1 is not cut to 1", rule, SignedValue(4294967297),
-                "4294967297" + invalid),
+      FailsWith("2^32 + 1 is not cut to 1", rule, SignedValue(4294967297), "4294967297" + invalid),
       Yields("unsigned", rule, UnsignedValue(4), "4"),
-      FailsWith("huge unsigned", rule, UnsignedValue(kUInt64Max),
-                "18446744073709551615" + invalid),
-      Yields("enum of another enumeration", rule,
-             EnumValue(3, &StaticType::Get<Unlisted>()), "3"),
+      FailsWith("huge unsigned", rule, UnsignedValue(kUInt64Max), "18446744073709551615" + invalid),
+      Yields("enum of another enumeration", rule, EnumValue(3, &StaticType::Get<Unlisted>()), "3"),
       FailsWith("enum without enumerator", rule, EnumValue(42), "42" + invalid),
       FailsWith("bool", rule, BoolValue(true),
                 "Couldn't assign value to 'state' of enum type because the input is of an "
@@ -421,8 +415,7 @@ TEST_F(EnumeratedLeafTest, TextsAndEnumeratorNames) {
       Yields("enum by its enumerator's name", rule, EnumValue(3), "Cancelled"),
       FailsWith("enum value without enumerator", rule, EnumValue(9),
                 "9 is not a valid enumeration value for 't'."),
-      FailsWith("enum of an unregistered enumeration", rule,
-                EnumValue(0, &StaticType::Get<Unlisted>()),
+      FailsWith("enum of an unregistered enumeration", rule, EnumValue(0, &StaticType::Get<Unlisted>()),
                 "0 is not a valid enumeration value for 't'."),
       FailsWith("enum without identity", rule, EnumValue(1, nullptr),
                 "1 is not a valid enumeration value for 't'."),

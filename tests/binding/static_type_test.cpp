@@ -107,8 +107,8 @@ TEST(StaticTypeTest, IdentitiesOfBuiltInAndStringTypes) {
       {StaticType::Get<unsigned int>(), StaticType::Signature<unsigned int>(), "#3494B562"},
       {StaticType::Get<bool>(), StaticType::Signature<bool>(), "#6AB1187C"},
       {StaticType::Get<std::string>(), StaticType::Signature<std::string>(), "#2757680B"},
-      {StaticType::Get<std::vector<std::string>>(),
-       StaticType::Signature<std::vector<std::string>>(), "#BFDBCD22"},
+      {StaticType::Get<std::vector<std::string>>(), StaticType::Signature<std::vector<std::string>>(),
+       "#BFDBCD22"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);

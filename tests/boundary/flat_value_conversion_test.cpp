@@ -80,7 +80,8 @@ TEST(FlatToValueTest, EveryKindBecomesItsValue) {
       {"float", real, "f:2.5"},
       {"borrowed string, length word longer than the text", FlatSpanOf(FlatKind::BorrowedString, kText, 100),
        "\"abc\""},
-      {"owned string, length word shorter than the text", FlatSpanOf(FlatKind::OwnedString, kText, 1), "\"abc\""},
+      {"owned string, length word shorter than the text", FlatSpanOf(FlatKind::OwnedString, kText, 1),
+       "\"abc\""},
       {"null text reads as the empty text", FlatSpanOf(FlatKind::BorrowedString, nullptr, 0), "\"\""},
       {"borrowed blob keeps its NUL byte", FlatSpanOf(FlatKind::BorrowedBlob, kBytes, 4), "b:AQIAAw=="},
       {"owned blob", FlatSpanOf(FlatKind::OwnedBlob, kBytes, 2), "b:AQI="},
@@ -134,8 +135,9 @@ TEST(FlatToValueTest, FailingThirdElementKeepsTheFirstTwo) {
   BindingProperty target;
   EXPECT_FALSE(FlatToValue(status, target, FlatSpanOf(FlatKind::Collection, elements, 4), "items"));
   ASSERT_NE(ErrorText(status), nullptr);
-  EXPECT_STREQ(ErrorText(status),
-               "Couldn't assign value to 'items' of type object because the input is of an incompatible type ''.");
+  EXPECT_STREQ(
+      ErrorText(status),
+      "Couldn't assign value to 'items' of type object because the input is of an incompatible type ''.");
   ASSERT_GE(target.Size(), 2u);
   EXPECT_EQ(target.Element(0).GetSigned(), 1);
   EXPECT_EQ(target.Element(1).GetSigned(), 2);
@@ -180,9 +182,10 @@ TEST(FlatToValueTest, CountBeyondAddressableMemoryFails) {
     BindingProperty target;
     EXPECT_FALSE(FlatToValue(status, target, FlatSpanOf(FlatKind::Structure, &field, 0xFFFFFFFFu), "p"));
     ASSERT_NE(ErrorText(status), nullptr);
-    EXPECT_STREQ(ErrorText(status),
-                 "Couldn't assign value to 'p' because the input structure claims more entries (4294967295) than "
-                 "memory can hold.");
+    EXPECT_STREQ(
+        ErrorText(status),
+        "Couldn't assign value to 'p' because the input structure claims more entries (4294967295) than "
+        "memory can hold.");
     ReleaseFlatStatus(status);
   }
 }
@@ -205,7 +208,8 @@ TEST(FlatToValueTest, NestingStopsAtTheReadersLimit) {
   BindingProperty refused;
   EXPECT_FALSE(FlatToValue(status, refused, tooDeep[0], "p"));
   ASSERT_NE(ErrorText(status), nullptr);
-  EXPECT_STREQ(ErrorText(status), "Couldn't assign value to 'p' because the input is nested deeper than 512 levels.");
+  EXPECT_STREQ(ErrorText(status),
+               "Couldn't assign value to 'p' because the input is nested deeper than 512 levels.");
   ReleaseFlatStatus(status);
 }
 
@@ -218,7 +222,7 @@ TEST(ValueToFlatTest, ScalarsTextsAndBlobs) {
   values[4].SetString("text");
   values[5].SetBlob(std::vector<uint8_t>{9, 0, 8});
   const FlatKind kinds[] = {FlatKind::Bool,  FlatKind::Signed,      FlatKind::Unsigned,
-                           FlatKind::Float, FlatKind::OwnedString, FlatKind::OwnedBlob};
+                            FlatKind::Float, FlatKind::OwnedString, FlatKind::OwnedBlob};
   for (size_t i = 0; i < 6; ++i) {
     SCOPED_TRACE(values[i].KindName());
     FlatValue flat = EmptyFlatValue();
@@ -227,15 +231,25 @@ TEST(ValueToFlatTest, ScalarsTextsAndBlobs) {
     EXPECT_EQ(recorded.kind, kinds[i]);
     const FlatSpan span = flat.payload.span;
     switch (i) {
-      case 0: EXPECT_TRUE(recorded.boolValue); break;
-      case 1: EXPECT_EQ(recorded.signedValue, -3); break;
-      case 2: EXPECT_EQ(recorded.unsignedValue, 7u); break;
-      case 3: EXPECT_EQ(recorded.floatValue, 0.25); break;
+      case 0:
+        EXPECT_TRUE(recorded.boolValue);
+        break;
+      case 1:
+        EXPECT_EQ(recorded.signedValue, -3);
+        break;
+      case 2:
+        EXPECT_EQ(recorded.unsignedValue, 7u);
+        break;
+      case 3:
+        EXPECT_EQ(recorded.floatValue, 0.25);
+        break;
       case 4:
         EXPECT_EQ(recorded.text, "text");
         EXPECT_EQ(static_cast<const char*>(span.data)[4], '\0') << "owned texts are NUL-terminated";
         break;
-      default: EXPECT_EQ(recorded.text, std::string("\x09\x00\x08", 3)); break;
+      default:
+        EXPECT_EQ(recorded.text, std::string("\x09\x00\x08", 3));
+        break;
     }
     ReleaseFlatValue(flat);
   }

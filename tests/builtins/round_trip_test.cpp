@@ -31,10 +31,9 @@ bool operator==(const Help::FullArgumentHelp& a, const Help::FullArgumentHelp& b
          std::tie(b.name, b.description, b.type, b.optional);
 }
 bool operator==(const Help::FullFunctionHelp& a, const Help::FullFunctionHelp& b) {
-  return std::tie(a.name, a.nameSpace, a.arguments, a.returns, a.description, a.help,
-                  a.threadSafe, a.async, a.tags) ==
-         std::tie(b.name, b.nameSpace, b.arguments, b.returns, b.description, b.help,
-                  b.threadSafe, b.async, b.tags);
+  return std::tie(a.name, a.nameSpace, a.arguments, a.returns, a.description, a.help, a.threadSafe, a.async,
+                  a.tags) == std::tie(b.name, b.nameSpace, b.arguments, b.returns, b.description, b.help,
+                                      b.threadSafe, b.async, b.tags);
 }
 bool operator==(const Help::FullEnumValueHelp& a, const Help::FullEnumValueHelp& b) {
   return std::tie(a.name, a.description, a.value) == std::tie(b.name, b.description, b.value);
@@ -79,18 +78,26 @@ bool operator==(const BindingAsyncCancelEvent& a, const BindingAsyncCancelEvent&
   return a.asyncToken == b.asyncToken;
 }
 
-Help::FullTypeIdentifier Identifier(const char* type, const char* element = "") {
-  return {type, element};
-}
+Help::FullTypeIdentifier Identifier(const char* type, const char* element = "") { return {type, element}; }
 
 Help::FullFunctionHelp Function() {
-  return {"Get", "ns", {{"id", "the id", Identifier("uint32"), true}, {"x", "", {}, false}},
-          Identifier("vector", "string"), "gets", "help text", true, "BindingAsyncState",
+  return {"Get",
+          "ns",
+          {{"id", "the id", Identifier("uint32"), true}, {"x", "", {}, false}},
+          Identifier("vector", "string"),
+          "gets",
+          "help text",
+          true,
+          "BindingAsyncState",
           {"$builtin", "t2"}};
 }
 
 Help::FullTypeHelp Type() {
-  return {"Rec", "ns", 24, "a record", {"tag"},
+  return {"Rec",
+          "ns",
+          24,
+          "a record",
+          {"tag"},
           {{"member", "m", 4, Identifier("struct", "Rec"), true}},
           {{"One", "first", 1}, {"Minus", "", -1}}};
 }
@@ -99,8 +106,7 @@ Help::FullEventHelp Event() { return {"OnThing", "ns", Identifier("Rec"), "fired
 
 BindingProperty Tree() {
   using namespace conversion_test;
-  return Struct({{"k", List({Signed(-1), Unsigned(2), Float(0.5), Text("t"), Blob({7}),
-                             Bool(true), {}})}});
+  return Struct({{"k", List({Signed(-1), Unsigned(2), Float(0.5), Text("t"), Blob({7}), Bool(true), {}})}});
 }
 
 class BuiltinRoundTripTest : public ::testing::Test {
@@ -132,16 +138,13 @@ class BuiltinRoundTripTest : public ::testing::Test {
 
 TEST_F(BuiltinRoundTripTest, EveryBuiltinRecordComesBackEqual) {
   RoundTrip("BindingFullTypeIdentifier", Identifier("vector", "Rec"));
-  RoundTrip("BindingFullArgumentHelp",
-            Help::FullArgumentHelp{"a", "arg", Identifier("enum", "X"), true});
+  RoundTrip("BindingFullArgumentHelp", Help::FullArgumentHelp{"a", "arg", Identifier("enum", "X"), true});
   RoundTrip("BindingFullFunctionHelp", Function());
   RoundTrip("BindingFullEnumValueHelp", Help::FullEnumValueHelp{"V", "value", -7});
-  RoundTrip("BindingFullFieldHelp",
-            Help::FullFieldHelp{"f", "field", 8, Identifier("map", "int32"), true});
+  RoundTrip("BindingFullFieldHelp", Help::FullFieldHelp{"f", "field", 8, Identifier("map", "int32"), true});
   RoundTrip("BindingFullTypeHelp", Type());
   RoundTrip("BindingFullEventHelp", Event());
-  RoundTrip("BindingFullApiHelp", Help::FullApiHelp{{Function(), Function()}, {Type()},
-                                                        {Event()}});
+  RoundTrip("BindingFullApiHelp", Help::FullApiHelp{{Function(), Function()}, {Type()}, {Event()}});
   RoundTrip("BindingGenericEvent", BindingGenericEvent{Tree()});
   RoundTrip("BindingCallbackEvent", BindingCallbackEvent{42, {Tree(), BindingProperty()}});
   RoundTrip("BindingGenericAsyncEvent", BindingGenericAsyncEvent{7, Tree()});
@@ -164,8 +167,7 @@ TEST_F(BuiltinRoundTripTest, AsyncStatesByNameNumberAndEnumValue) {
   EXPECT_EQ(ToEnum(status, Text("1"), "state", state), BindingAsyncState::Running);
   EXPECT_TRUE(status.Ok());
   EXPECT_EQ(ToEnum(status, Text("Runnin"), "state", state), 0);
-  EXPECT_EQ(status.ErrorMessage(),
-            "Runnin is not a valid BindingAsyncState enumeration value for 'state'.");
+  EXPECT_EQ(status.ErrorMessage(), "Runnin is not a valid BindingAsyncState enumeration value for 'state'.");
 
   BindingProperty cancelled;
   cancelled.SetEnum(BindingAsyncState::Cancelled, &StaticType::Get<BindingAsyncState::Type>());

@@ -13,7 +13,9 @@
 
 // Refused requests must come back as null rather than stop the test.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 #endif
 
 namespace zun {

@@ -17,7 +17,8 @@ using testing::LoggingTest;
 std::string Report(const char* expression, const char* description, const char* file, uint32_t line,
                    const char* function) {
   char text[1024];
-  const size_t length = FormatAssertionReport(text, sizeof(text), expression, description, file, line, function);
+  const size_t length =
+      FormatAssertionReport(text, sizeof(text), expression, description, file, line, function);
   return std::string(text, length);
 }
 
@@ -36,7 +37,8 @@ TEST(AssertionReportTest, PiecesArePresentOrLeftOut) {
       {nullptr, nullptr, nullptr, 0, nullptr, "Assertion failed!\n\n"},
       {"", "", "", 0, "", "Assertion failed!\n\n"},
       {"ok()", "must be ok", "a.cpp", 7, "Run",
-       "Assertion failed!\n\nFile: a.cpp\nLine: 7\n\nFunction: Run\n\nExpression: ok()\n\nDescription: must be ok"},
+       "Assertion failed!\n\nFile: a.cpp\nLine: 7\n\nFunction: Run\n\nExpression: ok()\n\nDescription: must "
+       "be ok"},
       {nullptr, "why", nullptr, 0, "Fn", "Assertion failed!\n\nFunction: Fn\n\n\n\nDescription: why"},
       {"ALE-EECF0606", nullptr, nullptr, 0, nullptr, "Assertion failed!\n\nExpression: ALE-EECF0606"},
   };

@@ -60,7 +60,9 @@ class DebugOutputCapture {
   std::string text;
 
  private:
-  static void Append(const char* line, void* context) { static_cast<DebugOutputCapture*>(context)->text += line; }
+  static void Append(const char* line, void* context) {
+    static_cast<DebugOutputCapture*>(context)->text += line;
+  }
 };
 
 // Each test starts with a newly created logging core (default filters,

@@ -59,7 +59,8 @@ class DescriptorCapture {
 std::string ConsoleLine(const char* label, const char* text) {
   char thread[16];
   std::snprintf(thread, sizeof(thread), "%08X", platform::CurrentThreadId());
-  return std::string(LogManager::Instance().ExecutableName()) + "(" + thread + "): " + label + "| " + text + "\n";
+  return std::string(LogManager::Instance().ExecutableName()) + "(" + thread + "): " + label + "| " + text +
+         "\n";
 }
 
 TEST_F(LoggingTest, DefaultWarnInDbgReachesStandardErrorAndDebuggerButNotStandardOutput) {

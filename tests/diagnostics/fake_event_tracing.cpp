@@ -59,8 +59,8 @@ void Record(const FakeTraceCall& call) {
 
 extern "C" {
 
-uint32_t EventRegister(const TraceGuid* provider, zun::platform::TraceEnableCallbackFn callback, void* context,
-                       zun::platform::TraceRegistrationHandle* handle) {
+uint32_t EventRegister(const TraceGuid* provider, zun::platform::TraceEnableCallbackFn callback,
+                       void* context, zun::platform::TraceRegistrationHandle* handle) {
   Recorder& recorder = TheRecorder();
   FakeTraceCall call{};
   call.kind = kFakeTraceRegister;
@@ -96,7 +96,8 @@ uint32_t EventWrite(zun::platform::TraceRegistrationHandle handle, const TraceEv
   for (uint32_t i = 0; i < dataCount && i < 2; ++i) {
     call.dataSizes[i] = data[i].size;
     const size_t copied = data[i].size < kFakeTraceMaxPayload ? data[i].size : kFakeTraceMaxPayload;
-    std::memcpy(call.payload[i], reinterpret_cast<const void*>(static_cast<uintptr_t>(data[i].pointer)), copied);
+    std::memcpy(call.payload[i], reinterpret_cast<const void*>(static_cast<uintptr_t>(data[i].pointer)),
+                copied);
   }
   Record(call);
   char line[96];

@@ -27,13 +27,16 @@ struct FakeTraceCall {
 };
 
 // The service's own entry points.
-__attribute__((visibility("default"))) uint32_t EventRegister(
-    const zun::platform::TraceGuid* provider, zun::platform::TraceEnableCallbackFn callback,
-    void* context, zun::platform::TraceRegistrationHandle* handle);
-__attribute__((visibility("default"))) uint32_t EventWrite(
-    zun::platform::TraceRegistrationHandle handle, const zun::platform::TraceEventDescriptor* event,
-    uint32_t dataCount, zun::platform::TraceDataDescriptor* data);
-__attribute__((visibility("default"))) uint32_t EventUnregister(zun::platform::TraceRegistrationHandle handle);
+__attribute__((visibility("default"))) uint32_t EventRegister(const zun::platform::TraceGuid* provider,
+                                                              zun::platform::TraceEnableCallbackFn callback,
+                                                              void* context,
+                                                              zun::platform::TraceRegistrationHandle* handle);
+__attribute__((visibility("default"))) uint32_t EventWrite(zun::platform::TraceRegistrationHandle handle,
+                                                           const zun::platform::TraceEventDescriptor* event,
+                                                           uint32_t dataCount,
+                                                           zun::platform::TraceDataDescriptor* data);
+__attribute__((visibility("default"))) uint32_t EventUnregister(
+    zun::platform::TraceRegistrationHandle handle);
 
 // Inspection and control.
 __attribute__((visibility("default"))) size_t FakeTraceCallCount();

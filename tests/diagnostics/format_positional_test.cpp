@@ -130,8 +130,8 @@ TEST(FormatPositional, ConversionFollowsTheKind) {
       {__LINE__, "%5$", {int32_t{7}, int32_t{8}}, "    7"},
       {__LINE__, "a %3 b", {"x"}, "a   xb"},
       {__LINE__, "a %3$d b", {"x"}, "a   xd b"},
-      {__LINE__, "%1$5", {int32_t{7}}, "7"},                // the last character gives way to 'd'
-      {__LINE__, "a%1$nb", {int32_t{7}}, "ab"},             // 'n' writes nothing, anywhere
+      {__LINE__, "%1$5", {int32_t{7}}, "7"},     // the last character gives way to 'd'
+      {__LINE__, "a%1$nb", {int32_t{7}}, "ab"},  // 'n' writes nothing, anywhere
       {__LINE__, "a%nb", {"x"}, "ab"},
   });
 }
@@ -152,9 +152,9 @@ TEST(FormatPositional, LengthModifiers) {
       {__LINE__, "%1$hu", {int32_t{-1}}, "65535"},
       {__LINE__, "%1$zu", {uint32_t{9}}, "9"},
       {__LINE__, "%1$td", {int32_t{-9}}, "-9"},
-      {__LINE__, "%1$lc", {int32_t{66}}, "B"},        // a narrow character all the same
-      {__LINE__, "%1$ls", {"narrow"}, "narrow"},      // text is never read as wide characters
-      {__LINE__, "%1$Lf", {2.5}, "2.500000"},          // the value stays a double
+      {__LINE__, "%1$lc", {int32_t{66}}, "B"},    // a narrow character all the same
+      {__LINE__, "%1$ls", {"narrow"}, "narrow"},  // text is never read as wide characters
+      {__LINE__, "%1$Lf", {2.5}, "2.500000"},     // the value stays a double
   });
 }
 
@@ -169,7 +169,7 @@ TEST(FormatPositional, StarWidthsAndPrecisions) {
       {__LINE__, "%1$*2$d", {int32_t{42}, int32_t{6}}, "    42"},
       {__LINE__, "%1$.*2$s", {"abcdef", int32_t{3}}, "abc"},
       {__LINE__, "%1$*2$.*3$f", {1.0, int32_t{7}, int32_t{1}}, "    1.0"},
-      {__LINE__, "%*5d", {int32_t{4}, int32_t{7}}, "   7"},       // digits after '*' are dropped
+      {__LINE__, "%*5d", {int32_t{4}, int32_t{7}}, "   7"},      // digits after '*' are dropped
       {__LINE__, "%1$*2$d", {int32_t{1}, kTwoTo40 + 3}, "  1"},  // 64-bit width: low 32 bits
       {__LINE__, "%*", {int32_t{5}, int32_t{9}}, "9"},
   });
@@ -181,8 +181,8 @@ TEST(FormatPositional, FailuresEndTheOutputWhereTheyOccur) {
   const std::string longest = "a%" + flags57.substr(1) + "5d";  // 59 characters
   CheckRows({
       {__LINE__, "%s and %s", {"x"}, "x and "},
-      {__LINE__, "a %1$*2$d b", {int32_t{1}}, "a "},          // star argument above the count
-      {__LINE__, "a %1$*2$d b", {int32_t{1}, "w"}, "a "},     // star argument without an integer
+      {__LINE__, "a %1$*2$d b", {int32_t{1}}, "a "},       // star argument above the count
+      {__LINE__, "a %1$*2$d b", {int32_t{1}, "w"}, "a "},  // star argument without an integer
       {__LINE__, "a %1$.*2$d b", {int32_t{1}, 2.0}, "a "},
       {__LINE__, "a %*d b", {"w", int32_t{1}}, "a "},
       {__LINE__, "a %*0$d b", {int32_t{1}}, "a "},

@@ -60,8 +60,7 @@ TEST(FormatText, OtherBuiltinKinds) {
   const char* pointer = "ptr";
   char mutableText[] = "mutable";
   const char* nothing = nullptr;
-  EXPECT_EQ(FormatText("%1 %2 %3", pointer, static_cast<char*>(mutableText), nothing),
-            "ptr mutable (null)");
+  EXPECT_EQ(FormatText("%1 %2 %3", pointer, static_cast<char*>(mutableText), nothing), "ptr mutable (null)");
   EXPECT_EQ(FormatText("%1", "literal"), "literal");
   const char unterminated[3] = {'a', 'b', 'c'};
   EXPECT_EQ(FormatText("%1|", unterminated), "abc|");

@@ -73,8 +73,8 @@ TEST_F(FrameworkAllocatorTest, EveryEntryPointCallsItsHookWithTheContext) {
   char* text = FrameworkAllocator::DuplicateText("abc");
   FrameworkAllocator::Free(text);
   FrameworkAllocator::Free(nullptr);
-  const std::vector<std::string> expected = {"allocate 12", "reallocate 48", "size", "free",
-                                             "duplicate abc", "free", "free null"};
+  const std::vector<std::string> expected = {"allocate 12",   "reallocate 48", "size",     "free",
+                                             "duplicate abc", "free",          "free null"};
   EXPECT_EQ(journal_.calls, expected);
 }
 
@@ -125,7 +125,8 @@ TEST_F(FrameworkAllocatorTest, NewAndDeleteWorkThroughASecondaryBase) {
   EXPECT_EQ(object->otherValue, 2);
   FrameworkDelete(object);
   EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(journal_.calls, (std::vector<std::string>{"allocate " + std::to_string(sizeof(Derived)), "free"}));
+  EXPECT_EQ(journal_.calls,
+            (std::vector<std::string>{"allocate " + std::to_string(sizeof(Derived)), "free"}));
   FrameworkDelete<Derived>(nullptr);
   EXPECT_EQ(journal_.calls.size(), 2U);
 }

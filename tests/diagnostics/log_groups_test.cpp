@@ -74,7 +74,8 @@ TEST(LogLevelTest, LabelsAreSixCharactersWide) {
     int32_t level;
     const char* label;
   };
-  const Row rows[] = {{0, "  OKAY"}, {1, "  WARN"}, {2, " ERROR"}, {3, "ALWAYS"}, {4, "   ???"}, {-1, "   ???"}};
+  const Row rows[] = {{0, "  OKAY"}, {1, "  WARN"}, {2, " ERROR"},
+                      {3, "ALWAYS"}, {4, "   ???"}, {-1, "   ???"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.level);
     EXPECT_STREQ(LogLevelLabel(static_cast<LogLevel>(row.level)), row.label);

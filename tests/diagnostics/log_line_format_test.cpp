@@ -73,11 +73,12 @@ TEST(LogLineFormatTest, ExecutableNameIsTheLastPathPiece) {
 TEST(LogLineFormatTest, MessageEndingInLineFeedGetsNoSecond) {
   EXPECT_EQ(Render("#M", SampleRecord("done\n")), "done\n");
   EXPECT_EQ(Render("#M", SampleRecord("")), "\n");
-  EXPECT_EQ(Render("#G|", [] {
-              LogRecord record = SampleRecord();
-              record.groups = 0;
-              return record;
-            }()),
+  EXPECT_EQ(Render("#G|",
+                   [] {
+                     LogRecord record = SampleRecord();
+                     record.groups = 0;
+                     return record;
+                   }()),
             "|\n");
 }
 
@@ -101,14 +102,12 @@ TEST(LogLineFormatTest, LongLinesAreCutAndStillEndWithOneLineFeed) {
       {11, "[#M]", "hello", "[hello]\n"},  // fits with room to spare
       {10, "[#M]", "hello", "[hello]\n"},  // fits exactly: nothing was cut, nothing given back
       {9, "[#M]", "hello", "[hel\n"},      // "[hello" written, "]" cut, two given back
-      {8, "[#M]", "hello", "[he\n"},
-      {6, "[#M]", "hello", "[\n"},
+      {8, "[#M]", "hello", "[he\n"},      {6, "[#M]", "hello", "[\n"},
       {4, "[#M]", "hello", "\n"},  // one character written, fewer than two to give back
-      {3, "[#M]", "hello", "\n"},
-      {2, "[#M]", "hello", "\n"},
+      {3, "[#M]", "hello", "\n"},         {2, "[#M]", "hello", "\n"},
       {8, "#M", "ab\ncdef", "ab\n"},  // what remains ends in a line feed: no second one
-      {7, "#M#", "abcd", "abcd\n"},    // a final lone '#' asks for nothing, so nothing was cut
-      {7, "#M#G", "abcd", "abcd\n"},   // nor does a token with an empty text
+      {7, "#M#", "abcd", "abcd\n"},   // a final lone '#' asks for nothing, so nothing was cut
+      {7, "#M#G", "abcd", "abcd\n"},  // nor does a token with an empty text
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.size) + " " + row.format);

@@ -16,8 +16,7 @@ namespace {
 using testing::CapturingLogTarget;
 using testing::LoggingTest;
 
-void LogThroughList(LogLevel level, LogGroupMask groups, const char* format, ...)
-    ZUN_PRINTF_FORMAT(3, 4);
+void LogThroughList(LogLevel level, LogGroupMask groups, const char* format, ...) ZUN_PRINTF_FORMAT(3, 4);
 void LogThroughList(LogLevel level, LogGroupMask groups, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

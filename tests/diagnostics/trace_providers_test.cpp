@@ -135,23 +135,24 @@ TEST_F(TraceProvidersTest, EnableCallbackSetsEventBitsByLevelAndKeywords) {
       {3, 0, 0x3, 0, {true, true}},
       {3, 0, 0x3, 0x2, {false, true}},
       {3, 0, 0x1, 0x3, {false, false}},
-      {3, 5, 0, 0, {false, false}},   // keyword 0 only
-      {2, 5, 0, 0, {true}},           // its event has keyword 0
-      {0, 4, 0xFF, 0, {true}},        // event level 0 is not above 4
+      {3, 5, 0, 0, {false, false}},  // keyword 0 only
+      {2, 5, 0, 0, {true}},          // its event has keyword 0
+      {0, 4, 0xFF, 0, {true}},       // event level 0 is not above 4
       {1, 0, 0x1, 0, {true}},
   };
   for (size_t r = 0; r < std::size(rows); ++r) {
     SCOPED_TRACE(r);
     const Row& row = rows[r];
     TraceProvider& provider = providers.Provider(row.provider);
-    TraceEnableCallback(&provider.Guid(), platform::kTraceControlEnable, row.level, row.matchAny, row.matchAll,
-                        nullptr, &provider);
+    TraceEnableCallback(&provider.Guid(), platform::kTraceControlEnable, row.level, row.matchAny,
+                        row.matchAll, nullptr, &provider);
     EXPECT_TRUE(provider.IsEnabled());
     EXPECT_EQ(provider.Level(), row.level);
     EXPECT_EQ(provider.MatchAnyKeyword(), row.matchAny);
     EXPECT_EQ(provider.MatchAllKeyword(), row.matchAll);
     ASSERT_EQ(provider.EventCount(), row.enabled.size());
-    for (size_t e = 0; e < row.enabled.size(); ++e) EXPECT_EQ(provider.IsEventEnabled(e), row.enabled[e]) << e;
+    for (size_t e = 0; e < row.enabled.size(); ++e)
+      EXPECT_EQ(provider.IsEventEnabled(e), row.enabled[e]) << e;
   }
 }
 

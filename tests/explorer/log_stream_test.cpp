@@ -57,9 +57,9 @@ TEST(LogStreamTest, ASlowReaderLosesItsOldestMessagesAndIsTold) {
   for (const char* message : {"a", "b", "c", "d", "e"}) stream.Publish(message);
   std::optional<std::string> read = reader->Next(milliseconds(0));
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(*read, ServerSentEvent(kLogEventType,
-                                   LogLineJson("zun-host", "warn", "3" + std::string(kDroppedText))) +
-                       "de");
+  EXPECT_EQ(*read,
+            ServerSentEvent(kLogEventType, LogLineJson("zun-host", "warn", "3" + std::string(kDroppedText))) +
+                "de");
   EXPECT_EQ(reader->Next(milliseconds(0)), "");
 }
 

@@ -67,8 +67,7 @@ TEST(BodyDecodingTest, ReadsNoFurtherThanTheFirstNulOrTheSize) {
     const BindingResult result =
         DecodeBody(row.format, buffer.get(), static_cast<uint32_t>(row.bytes.size()));
     EXPECT_EQ(result.Ok(), row.ok);
-    EXPECT_EQ(result.Ok() ? CanonicalText(result.Value()) : std::string(result.ErrorMessage()),
-              row.value);
+    EXPECT_EQ(result.Ok() ? CanonicalText(result.Value()) : std::string(result.ErrorMessage()), row.value);
   }
   EXPECT_TRUE(DecodeBody(BodyFormat::Json, nullptr, 10).Ok());
   EXPECT_TRUE(DecodeBody(BodyFormat::MessagePack, nullptr, 10).Ok());

@@ -38,9 +38,18 @@ TEST(CanonicalTextTest, RendersEveryScalarKind) {
       {[](BindingProperty& v) { v.SetString("\xC3\xA9"); }, "\"\xC3\xA9\""},
       {[](BindingProperty& v) { v.SetBlob(std::vector<uint8_t>{}); }, "b:"},
       {[](BindingProperty& v) { v.SetBlob(std::vector<uint8_t>{'f'}); }, "b:Zg=="},
-      {[](BindingProperty& v) { v.SetBlob(std::vector<uint8_t>{'f', 'o'}); }, "b:Zm8="},
-      {[](BindingProperty& v) { v.SetBlob(std::vector<uint8_t>{'f', 'o', 'o'}); }, "b:Zm9v"},
-      {[](BindingProperty& v) { v.SetBlob(std::vector<uint8_t>{0x00, 0xFF, 0xFE, 0x3E}); }, "b:AP/+Pg=="},
+      {[](BindingProperty& v) {
+         v.SetBlob(std::vector<uint8_t>{'f', 'o'});
+       },
+       "b:Zm8="},
+      {[](BindingProperty& v) {
+         v.SetBlob(std::vector<uint8_t>{'f', 'o', 'o'});
+       },
+       "b:Zm9v"},
+      {[](BindingProperty& v) {
+         v.SetBlob(std::vector<uint8_t>{0x00, 0xFF, 0xFE, 0x3E});
+       },
+       "b:AP/+Pg=="},
       {[](BindingProperty& v) { v.SetEnum(-3, nullptr); }, "e:-3"},
   };
   for (const Row& row : rows) {

@@ -93,8 +93,7 @@ TEST(JsonReaderTest, HugeNegativeExponentsReadAsZero) {
       {"1e-100000000", "f:0"},
       {"1e-0000000000000000000001", "f:0.10000000000000001"},
       {"1E-99999999999999999999999999999999", "f:0"},
-      {R"(["1e-2147483648",2e-2147483648,"\"3e-2147483648"])",
-       R"(["1e-2147483648",f:0,"\"3e-2147483648"])"},
+      {R"(["1e-2147483648",2e-2147483648,"\"3e-2147483648"])", R"(["1e-2147483648",f:0,"\"3e-2147483648"])"},
       {"123.456e-9999999999999", "f:0"},
   };
   ExpectValues(std::begin(rows), std::end(rows));
@@ -202,8 +201,8 @@ TEST(JsonReaderTest, SniffsOpeningBracesAfterSpacesOnly) {
     bool expected;
   };
   const Row rows[] = {
-      {"  {", true}, {"[", true},   {"{\"a\":1}", true}, {"\t{", false}, {"\n[", false},
-      {"\"x\"", false}, {"1", false}, {"", false},        {"   ", false}, {nullptr, false},
+      {"  {", true},    {"[", true},  {"{\"a\":1}", true}, {"\t{", false}, {"\n[", false},
+      {"\"x\"", false}, {"1", false}, {"", false},         {"   ", false}, {nullptr, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text ? row.text : "(null)");

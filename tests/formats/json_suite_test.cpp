@@ -65,8 +65,8 @@ TEST(JsonSuiteTest, EveryFileGivesTheRecordedVerdict) {
   ASSERT_EQ(verdicts.size(), 318u);
   // n_ files that hold a document once the text ends at its first NUL or at
   // the end: a number followed by NUL, and texts with no value at all.
-  const std::set<std::string> acceptedRejects = {
-      "n_multidigit_number_then_00.json", "n_single_space.json", "n_structure_no_data.json"};
+  const std::set<std::string> acceptedRejects = {"n_multidigit_number_then_00.json", "n_single_space.json",
+                                                 "n_structure_no_data.json"};
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSuiteDir / "json")) {
     const std::string name = entry.path().filename().string();

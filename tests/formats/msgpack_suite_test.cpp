@@ -39,8 +39,10 @@ std::vector<uint8_t> HexBytes(std::string_view hex) {
 // and as their nearest double, which prints the same through %.17g).
 std::string NumberText(const BindingProperty& value) {
   switch (value.Kind()) {
-    case BindingKind::Signed: return std::to_string(value.GetSigned());
-    case BindingKind::Unsigned: return std::to_string(value.GetUnsigned());
+    case BindingKind::Signed:
+      return std::to_string(value.GetSigned());
+    case BindingKind::Unsigned:
+      return std::to_string(value.GetUnsigned());
     case BindingKind::Float: {
       const double number = value.GetFloat();
       if (number == static_cast<double>(static_cast<int64_t>(number)) && number > -1e18 && number < 1e18) {
@@ -48,7 +50,8 @@ std::string NumberText(const BindingProperty& value) {
       }
       return FormatText("%1$.17g", number);
     }
-    default: return "not a number: " + CanonicalText(value);
+    default:
+      return "not a number: " + CanonicalText(value);
   }
 }
 
@@ -68,11 +71,14 @@ void ExpectSameValue(const BindingProperty& decoded, const BindingProperty& expe
   switch (expected.Kind()) {
     case BindingKind::Signed:
     case BindingKind::Unsigned:
-    case BindingKind::Float: EXPECT_EQ(NumberText(decoded), NumberText(expected)); return;
+    case BindingKind::Float:
+      EXPECT_EQ(NumberText(decoded), NumberText(expected));
+      return;
     case BindingKind::Collection: {
       ASSERT_EQ(decoded.Kind(), BindingKind::Collection) << CanonicalText(decoded);
       ASSERT_EQ(decoded.Size(), expected.Size());
-      for (size_t i = 0; i < expected.Size(); ++i) ExpectSameValue(decoded.Element(i), expected.Element(i), "");
+      for (size_t i = 0; i < expected.Size(); ++i)
+        ExpectSameValue(decoded.Element(i), expected.Element(i), "");
       return;
     }
     case BindingKind::Structure: {
@@ -81,7 +87,8 @@ void ExpectSameValue(const BindingProperty& decoded, const BindingProperty& expe
       for (auto [name, value] : expected.Members()) ExpectSameValue(decoded.Member(name), value, "");
       return;
     }
-    default: EXPECT_EQ(CanonicalText(decoded), CanonicalText(expected));
+    default:
+      EXPECT_EQ(CanonicalText(decoded), CanonicalText(expected));
   }
 }
 

@@ -20,10 +20,10 @@ namespace {
 
 // How a case must come out.
 enum class Outcome {
-  MatchesJson,     // success, and the value equals in.json
-  Succeeds,        // success; in.json is absent or shows what the reader does not build
-  FailsInParser,   // the parser rejects the text
-  FailsInReader,   // the reader rejects the text with one of its own messages
+  MatchesJson,    // success, and the value equals in.json
+  Succeeds,       // success; in.json is absent or shows what the reader does not build
+  FailsInParser,  // the parser rejects the text
+  FailsInReader,  // the reader rejects the text with one of its own messages
 };
 
 // Cases whose outcome differs from the index's prediction, and why.
@@ -117,7 +117,8 @@ bool SameValue(const BindingProperty& value, const rapidjson::Value& json) {
       return value.Kind() == BindingKind::String &&
              value.GetString() == std::string_view(json.GetString(), json.GetStringLength());
     case rapidjson::kNumberType:
-      if (value.Kind() == BindingKind::Unsigned) return json.IsUint64() && json.GetUint64() == value.GetUnsigned();
+      if (value.Kind() == BindingKind::Unsigned)
+        return json.IsUint64() && json.GetUint64() == value.GetUnsigned();
       if (value.Kind() == BindingKind::Signed) return json.IsInt64() && json.GetInt64() == value.GetSigned();
       return value.Kind() == BindingKind::Float && json.GetDouble() == value.GetFloat();
     case rapidjson::kArrayType: {

@@ -133,24 +133,28 @@ TEST(YamlReaderTest, AliasesCopyTheAnchoredNode) {
 
 TEST(YamlReaderTest, FailuresGiveTheirMessage) {
   const ErrorCase rows[] = {
-      {"tagged integer in a bad format", "a: !!int x", "Value x for 'yaml' of type uint64_t is in an incorrect format"},
+      {"tagged integer in a bad format", "a: !!int x",
+       "Value x for 'yaml' of type uint64_t is in an incorrect format"},
       {"tagged integer out of range", "a: !!int 18446744073709551616",
        "Value 18446744073709551616 for 'yaml' of type uint64_t is out of range"},
       {"tagged negative out of range", "a: !!int -9223372036854775809",
        "Value -9223372036854775809 for 'yaml' of type int64_t is out of range"},
-      {"tagged float in a bad format", "a: !!float 1.5x", "Value 1.5x for 'yaml' of type double is in an incorrect format"},
+      {"tagged float in a bad format", "a: !!float 1.5x",
+       "Value 1.5x for 'yaml' of type double is in an incorrect format"},
       {"null tag", "a: !!null ~", "Unsupported YAML tag 'tag:yaml.org,2002:null'."},
       {"local tag", "a: !thing x", "Unsupported YAML tag '!thing'."},
       {"non-specific tag", "a: ! x", "Unsupported YAML tag '!'."},
       {"sequence as key", "? [1]\n: x", "Unexpected start of sequence. At line: 1 col: 3"},
       {"mapping as key", "? {a: 1}\n: x", "Unexpected start of mapping. At line: 1 col: 3"},
-      {"integer-tagged key", "!!int 5: x", "Invalid mapping key. Only string scalar keys are allowed. At line: 1 col: 1"},
+      {"integer-tagged key", "!!int 5: x",
+       "Invalid mapping key. Only string scalar keys are allowed. At line: 1 col: 1"},
       {"cyclic alias", "&x [*x]", "Cannot deserialize cyclic aliases. Alias \"x\". At line: 1 col: 5"},
       {"cyclic alias deeper down", "a: &x\n  b: [1, {c: *x}]",
        "Cannot deserialize cyclic aliases. Alias \"x\". At line: 2 col: 14"},
       {"undefined alias", "b: *y", "Undefined alias encountered: \"y\". At line: 1 col: 4"},
       {"duplicate anchor", "a: &x 1\nb: &x 2", "Duplicate occurrence of anchor \"x\". At line: 2 col: 4"},
-      {"duplicate anchor on a key", "&x a: 1\n&x b: 2", "Duplicate occurrence of anchor \"x\". At line: 2 col: 1"},
+      {"duplicate anchor on a key", "&x a: 1\n&x b: 2",
+       "Duplicate occurrence of anchor \"x\". At line: 2 col: 1"},
       {"alias of a sequence as key", "a: &x [1]\n*x : 2",
        "Invalid mapping key. Alias \"x\" does not refer to a string scalar. At line: 2 col: 1"},
       {"alias of an integer-tagged scalar as key", "a: &x !!int 1\n*x : 2",
@@ -177,7 +181,8 @@ TEST(YamlReaderTest, NestingStopsAtTheLimit) {
   const ErrorCase rows[] = {
       {"flow sequences", Repeat("[", kMaxNestingDepth + 1),
        "YAML document nested deeper than 512 levels. At line: 1 col: 513"},
-      {"block mappings", [] {
+      {"block mappings",
+       [] {
          std::string text;
          for (size_t i = 0; i <= kMaxNestingDepth; ++i) text += std::string(i, ' ') + "a:\n";
          return text + std::string(kMaxNestingDepth + 1, ' ') + "x";
@@ -228,8 +233,8 @@ TEST(YamlReaderTest, LooksLikeYamlWantsThreeDashesAfterSpaces) {
     const char* text;
     bool expected;
   } rows[] = {
-      {"---", true},        {"  --- a", true}, {"---a: 1", true}, {"a: 1", false}, {"--", false},
-      {"\t---", false},     {"\n---", false},  {"", false},       {" ", false},    {"- - -", false},
+      {"---", true},    {"  --- a", true}, {"---a: 1", true}, {"a: 1", false}, {"--", false},
+      {"\t---", false}, {"\n---", false},  {"", false},       {" ", false},    {"- - -", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

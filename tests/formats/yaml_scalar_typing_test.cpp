@@ -127,10 +127,14 @@ TEST(YamlScalarTypingTest, TagFailuresGiveTheirMessage) {
     TypingCase row;
     const char* message;
   } rows[] = {
-      {{"x", "tag:yaml.org,2002:int", false, ""}, "Value x for 'yaml' of type uint64_t is in an incorrect format"},
-      {{"08", "tag:yaml.org,2002:int", false, ""}, "Value 08 for 'yaml' of type uint64_t is in an incorrect format"},
-      {{"-x", "tag:yaml.org,2002:int", false, ""}, "Value -x for 'yaml' of type int64_t is in an incorrect format"},
-      {{"1e400", "tag:yaml.org,2002:float", false, ""}, "Value 1e400 for 'yaml' of type double is out of range"},
+      {{"x", "tag:yaml.org,2002:int", false, ""},
+       "Value x for 'yaml' of type uint64_t is in an incorrect format"},
+      {{"08", "tag:yaml.org,2002:int", false, ""},
+       "Value 08 for 'yaml' of type uint64_t is in an incorrect format"},
+      {{"-x", "tag:yaml.org,2002:int", false, ""},
+       "Value -x for 'yaml' of type int64_t is in an incorrect format"},
+      {{"1e400", "tag:yaml.org,2002:float", false, ""},
+       "Value 1e400 for 'yaml' of type double is out of range"},
       {{"~", "tag:yaml.org,2002:null", false, ""}, "Unsupported YAML tag 'tag:yaml.org,2002:null'."},
       {{"aGk=", "tag:yaml.org,2002:binary", false, ""}, "Unsupported YAML tag 'tag:yaml.org,2002:binary'."},
   };

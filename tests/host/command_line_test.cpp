@@ -15,9 +15,9 @@ CommandLine Parse(std::vector<std::string> arguments, std::string* error = nullp
 }
 
 TEST(CommandLineTest, CommandsTakeTheirOptionsAndPlugins) {
-  const CommandLine call = Parse({"--core-version", "18.2.1", "call", "-H", "x-tag: blue", "--content-type",
-                                  "application/json", "--body", "-", "POST", "/parties", "--entry", "load_a", "a.so",
-                                  "b.so"});
+  const CommandLine call =
+      Parse({"--core-version", "18.2.1", "call", "-H", "x-tag: blue", "--content-type", "application/json",
+             "--body", "-", "POST", "/parties", "--entry", "load_a", "a.so", "b.so"});
   EXPECT_EQ(call.command, "call");
   EXPECT_EQ(call.core.minor, 2u);
   EXPECT_EQ(call.core.patch, 1u);

@@ -59,8 +59,7 @@ TEST(PluginLoadTest, ModulesThatCannotBeLoadedAreReportedAndSkipped) {
   PluginHost host;
   CapturedLog log(host.Log());
   const unsigned failed = host.LoadAll({PluginSpec{"/nonexistent/zun-nothing.so", ""},
-                                        PluginSpec{kModule, "load_nope"},
-                                        PluginSpec{kModule, ""}},
+                                        PluginSpec{kModule, "load_nope"}, PluginSpec{kModule, ""}},
                                        CoreVersion{});
   EXPECT_EQ(failed, 2u);
   ASSERT_EQ(host.Plugins().size(), 1u);
@@ -74,7 +73,8 @@ TEST(PluginLoadTest, AnIncompatibleCoreIsRefusedClearly) {
   CapturedLog log(host.Log());
   EXPECT_EQ(host.LoadAll({PluginSpec{kModule, ""}}, CoreVersion{17, 9, 9}), 1u);
   EXPECT_TRUE(host.Plugins().empty());
-  EXPECT_TRUE(log.Contains("refused by its handshake: the plugin is not compatible with core plugin API 17.9.9"));
+  EXPECT_TRUE(
+      log.Contains("refused by its handshake: the plugin is not compatible with core plugin API 17.9.9"));
 }
 
 class HostRequestTest : public ::testing::Test {
@@ -122,8 +122,8 @@ TEST_F(HostRequestTest, ResponsesCarryStatusHeadersAndResultAsTheRecordSays) {
 }
 
 TEST_F(HostRequestTest, TheRequestRecordCarriesWhatTheClientSent) {
-  const HostResponse answer = Run("GET", "/echo/ada?x=%20y", {{"X-Tag", "blue"}, {"Content-Type", "text/x"}},
-                                  "text/x", "the body");
+  const HostResponse answer =
+      Run("GET", "/echo/ada?x=%20y", {{"X-Tag", "blue"}, {"Content-Type", "text/x"}}, "text/x", "the body");
   ASSERT_EQ(answer.status, 200);
   EXPECT_EQ(answer.body,
             R"({"method":2,"path":"/echo/ada?x=%20y","headers":"x-tag,content-type","tag":"blue",)"
@@ -148,10 +148,12 @@ TEST_F(HostRequestTest, StreamedBodiesAreReadWholeAndReleasedOnce) {
 TEST_F(HostRequestTest, OutgoingRequestsReachPluginFunctionsOrAreAnsweredByTheHost) {
   const HostResponse answer = Run("POST", "/relay");
   EXPECT_EQ(answer.body, R"({"echoStatus":200,"echoedPath":"/echo/relayed","telemetryStatus":200})");
-  EXPECT_TRUE(log_.Contains("outgoing request from zun-host-test-plugin: GET /echo/relayed -> "
-                            "zun-host-test-plugin (echo)"));
-  EXPECT_TRUE(log_.Contains("outgoing request from zun-host-test-plugin: POST /telemetry/v1/events/relay {} -> "
-                            "200 (answered by the host)"));
+  EXPECT_TRUE(
+      log_.Contains("outgoing request from zun-host-test-plugin: GET /echo/relayed -> "
+                    "zun-host-test-plugin (echo)"));
+  EXPECT_TRUE(
+      log_.Contains("outgoing request from zun-host-test-plugin: POST /telemetry/v1/events/relay {} -> "
+                    "200 (answered by the host)"));
 }
 
 TEST_F(HostRequestTest, EventsReachTheirSubscribersUntilUnload) {

@@ -18,16 +18,11 @@ TEST(RouteTableTest, TemplatesMatchPathsAsThePluginReadsThem) {
     bool matches;
     size_t captured;
   } rows[] = {
-      {"/items/{id}", "/items/42", true, 2},
-      {"/items/{id}", "/items/", true, 0},
-      {"/items/{id}", "/items/4/2", false, 0},
-      {"/files/{+path}", "/files/a/b/c", true, 5},
-      {"/page{#section}", "/page#top", true, 3},
-      {"/about", "/about", true, 0},
-      {"/about", "/about/", false, 0},
-      {"/a.b/{x}", "/aXb/1", false, 0},
-      {"/p/{a}-{b}", "/p/x-y-z", true, 4},
-      {"/p/{a}/q/{+rest}", "/p/1/q/2/3", true, 4},
+      {"/items/{id}", "/items/42", true, 2},     {"/items/{id}", "/items/", true, 0},
+      {"/items/{id}", "/items/4/2", false, 0},   {"/files/{+path}", "/files/a/b/c", true, 5},
+      {"/page{#section}", "/page#top", true, 3}, {"/about", "/about", true, 0},
+      {"/about", "/about/", false, 0},           {"/a.b/{x}", "/aXb/1", false, 0},
+      {"/p/{a}-{b}", "/p/x-y-z", true, 4},       {"/p/{a}/q/{+rest}", "/p/1/q/2/3", true, 4},
       {"/open/{id", "/open/", true, 0},  // an unclosed placeholder is dropped
   };
   for (const auto& row : rows) {
@@ -42,7 +37,8 @@ TEST(RouteTableTest, TemplatesMatchPathsAsThePluginReadsThem) {
 
 class RouteChoiceTest : public ::testing::Test {
  protected:
-  const ApiFunction& Function(const char* name, uint32_t method, const char* path, const char* methodName = "") {
+  const ApiFunction& Function(const char* name, uint32_t method, const char* path,
+                              const char* methodName = "") {
     ApiFunction& function = functions_.emplace_back();
     function.name = name;
     function.method = method;
@@ -87,7 +83,7 @@ TEST(MethodCodeTest, NamesOutsideTheTableTravelByName) {
   const struct {
     const char* name;
     uint32_t code;
-  } rows[] = {{"DELETE", 1}, {"GET", 2}, {"HEAD", 3}, {"OPTIONS", 4}, {"PATCH", 5},
+  } rows[] = {{"DELETE", 1}, {"GET", 2}, {"HEAD", 3},  {"OPTIONS", 4}, {"PATCH", 5},
               {"POST", 6},   {"PUT", 7}, {"PURGE", 8}, {"get", 8}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

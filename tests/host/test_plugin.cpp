@@ -89,7 +89,8 @@ void ReleaseFlat(FlatValue& value) {
       Free(const_cast<void*>(span.data));
       break;
     case FlatKind::Collection:
-      for (uint32_t i = 0; i < span.count; ++i) ReleaseFlat(static_cast<FlatValue*>(const_cast<void*>(span.data))[i]);
+      for (uint32_t i = 0; i < span.count; ++i)
+        ReleaseFlat(static_cast<FlatValue*>(const_cast<void*>(span.data))[i]);
       Free(const_cast<void*>(span.data));
       break;
     case FlatKind::Structure:
@@ -108,7 +109,8 @@ void ReleaseFlat(FlatValue& value) {
 
 // A structure of owned fields, filled in order.
 struct StructureBuilder {
-  explicit StructureBuilder(uint32_t count) : fields(static_cast<FlatField*>(Allocate(count * sizeof(FlatField)))) {}
+  explicit StructureBuilder(uint32_t count)
+      : fields(static_cast<FlatField*>(Allocate(count * sizeof(FlatField)))) {}
   void Add(const char* name, FlatValue value) {
     fields[used].name = Copy(name);
     fields[used].ownsName = 1;
@@ -172,7 +174,8 @@ void Fail(ResponseRecord* response, const std::string& message, uint32_t status)
 void Echo(ResponseRecord* response, IncomingRequest* request) {
   Reset(response);
   std::string headerNames;
-  for (uint32_t i = 0; i < request->headerCount; ++i) headerNames += std::string(i ? "," : "") + request->headers[i].name;
+  for (uint32_t i = 0; i < request->headerCount; ++i)
+    headerNames += std::string(i ? "," : "") + request->headers[i].name;
   StructureBuilder result(7);
   result.Add("method", Unsigned(request->method));
   result.Add("path", OwnedString(request->path));
@@ -271,7 +274,8 @@ uint32_t SendThroughCore(uint32_t method, const char* path, FlatValue* result) {
     std::string path_seen;
     for (uint32_t i = 0; answer.result.kind == 10 && i < span.count; ++i) {
       const FlatField& field = static_cast<const FlatField*>(span.data)[i];
-      if (std::strcmp(field.name, "path") == 0) path_seen = static_cast<const char*>(field.value.payload.span.data);
+      if (std::strcmp(field.name, "path") == 0)
+        path_seen = static_cast<const char*>(field.value.payload.span.data);
     }
     *result = OwnedString(path_seen);
   }
@@ -332,17 +336,22 @@ ApiFunction Function(const char* name, uint32_t method, const char* path, zun::H
 }
 
 ApiFunction functions[] = {
-    Function("echo", 2, "/echo/{name}", Echo),       Function("create", 6, "/things", Create),
-    Function("fail", 2, "/fail", FailRequest),       Function("text", 2, "/text", Text),
-    Function("stream", 2, "/stream", StreamBody),    Function("slow", 2, "/slow", Slow),
-    Function("relay", 6, "/relay", Relay),           Function("events", 2, "/events", Events),
+    Function("echo", 2, "/echo/{name}", Echo),
+    Function("create", 6, "/things", Create),
+    Function("fail", 2, "/fail", FailRequest),
+    Function("text", 2, "/text", Text),
+    Function("stream", 2, "/stream", StreamBody),
+    Function("slow", 2, "/slow", Slow),
+    Function("relay", 6, "/relay", Relay),
+    Function("events", 2, "/events", Events),
     Function("patchOnly", 5, "/patch-only", PatchOnly),
 };
 constexpr uint32_t kFunctionCount = sizeof(functions) / sizeof(functions[0]);
 ApiDescription description{};
 
 void LinkDescription() {
-  for (uint32_t i = 0; i < kFunctionCount; ++i) functions[i].next = i + 1 < kFunctionCount ? &functions[i + 1] : nullptr;
+  for (uint32_t i = 0; i < kFunctionCount; ++i)
+    functions[i].next = i + 1 < kFunctionCount ? &functions[i + 1] : nullptr;
   functions[0].arguments = &kNameArgument;
   functions[0].argumentCount = 1;
   functions[0].argumentLocations = &kPathLocation;
@@ -376,7 +385,8 @@ int pluginObject = 0;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void load_zun_host_test_plugin(zun::PluginHandshake* handshake) {
+extern "C" __attribute__((visibility("default"))) void load_zun_host_test_plugin(
+    zun::PluginHandshake* handshake) {
   if (handshake->apiVersionMajor != 18) return;  // out-fields stay null: refused
   LinkDescription();
   handshake->callbacks = &kCallbacks;

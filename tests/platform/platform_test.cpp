@@ -23,12 +23,9 @@ TEST(FileNameOfPathTest, TakesThePartAfterTheLastSeparator) {
     const char* name;
   };
   const Row rows[] = {
-      {"/usr/bin/core", "core"},
-      {"C:\\Program Files\\Core\\core.exe", "core.exe"},
-      {"mixed/dir\\name", "name"},
-      {"plain", "plain"},
-      {"trailing/", ""},
-      {"", ""},
+      {"/usr/bin/core", "core"},   {"C:\\Program Files\\Core\\core.exe", "core.exe"},
+      {"mixed/dir\\name", "name"}, {"plain", "plain"},
+      {"trailing/", ""},           {"", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
@@ -169,7 +166,8 @@ TEST(VirtualMemoryTest, ReleasedRegionsAreReusedUpToTheCacheBound) {
   ReleaseRegion(again, kReservationGranularity);
 
   std::vector<void*> regions;
-  for (size_t i = 0; i < kMaxCachedRegions + 8; ++i) regions.push_back(ReserveRegion(kReservationGranularity));
+  for (size_t i = 0; i < kMaxCachedRegions + 8; ++i)
+    regions.push_back(ReserveRegion(kReservationGranularity));
   for (void* region : regions) ReleaseRegion(region, kReservationGranularity);
   EXPECT_EQ(CachedRegionCount(), kMaxCachedRegions) << "the rest went back to the system";
   TrimRegionCache();

@@ -71,7 +71,8 @@ class ApiExportTest : public ::testing::Test {
         .Field("title", &Team::title)
         .Field("captain", &Team::captain)
         .Field("members", &Team::members)
-        .Field("change", &Team::change, "", BindingFieldFlags::None, BindingTypeRef{BindingNativeType::Object});
+        .Field("change", &Team::change, "", BindingFieldFlags::None,
+               BindingTypeRef{BindingNativeType::Object});
   }
 
   const ApiType& TypeNamed(const ApiDescription& root, const std::string& name) {
@@ -121,9 +122,12 @@ TEST_F(ApiExportTest, FunctionsCarryTheirSignatureRouteAndBinding) {
                                {.name = "Rename",
                                 .method = HttpMethod::Put,
                                 .path = "/teams/{title}",
-                                .arguments = {InPath("title", "Old title"), InBody("team"),
-                                              {.name = "changes", .location = ArgumentLocation::Query,
-                                               .optional = true, .publishedType = {BindingNativeType::String}}},
+                                .arguments = {InPath("title", "Old title"),
+                                              InBody("team"),
+                                              {.name = "changes",
+                                               .location = ArgumentLocation::Query,
+                                               .optional = true,
+                                               .publishedType = {BindingNativeType::String}}},
                                 .description = "Renames a team",
                                 .help = "Help text",
                                 .tags = {"teams"},
@@ -139,10 +143,9 @@ TEST_F(ApiExportTest, FunctionsCarryTheirSignatureRouteAndBinding) {
   EXPECT_EQ(api_walk::Read(function.next), nullptr);
   EXPECT_EQ(uint32_t{function.reserved}, 0u);
   EXPECT_STREQ(function.name, "Rename");
-  EXPECT_EQ(api_walk::ArgumentsOf(function),
-            (std::vector<Argument>{{"title", {kString, 0, ""}, 2, false},
-                                   {"team", {kStruct, 0, "Team"}, 5, false},
-                                   {"changes", {kString, 0, ""}, 1, true}}));
+  EXPECT_EQ(api_walk::ArgumentsOf(function), (std::vector<Argument>{{"title", {kString, 0, ""}, 2, false},
+                                                                    {"team", {kStruct, 0, "Team"}, 5, false},
+                                                                    {"changes", {kString, 0, ""}, 1, true}}));
   EXPECT_STREQ(Walk(function.arguments, 3)[0]->description, "Old title");
   // The published return type is shown; the asynchronous result names the
   // declared one.
@@ -187,7 +190,8 @@ TEST_F(ApiExportTest, UnknownCodesAreZeroAndEndpointExtrasAreCopied) {
   const ApiFunction& odd = *root.functions;
   EXPECT_EQ(api_walk::ArgumentsOf(odd),
             (std::vector<Argument>{{"x", {0, 0, ""}, 0, false}, {"y", {6, 0, ""}, 3, false}}));
-  EXPECT_EQ((TypeShown{odd.returnType, odd.returnElementType, odd.returnTypeName}), (TypeShown{kVector, 0, ""}));
+  EXPECT_EQ((TypeShown{odd.returnType, odd.returnElementType, odd.returnTypeName}),
+            (TypeShown{kVector, 0, ""}));
   EXPECT_EQ(uint32_t{odd.method}, 0u);
   EXPECT_EQ(uint32_t{odd.endpointFlag}, 3u);
   EXPECT_EQ(api_walk::Read(odd.tags), nullptr);
@@ -203,8 +207,9 @@ TEST_F(ApiExportTest, UnknownCodesAreZeroAndEndpointExtrasAreCopied) {
   const char* empty = odd.nameSpace;
   ASSERT_NE(empty, nullptr);
   EXPECT_STREQ(empty, "");
-  for (const char* text : {odd.description, odd.help, odd.asyncResultTypeName, odd.pathTemplate, odd.methodName,
-                           odd.returnTypeName, odd.arguments->description, odd.arguments->typeName}) {
+  for (const char* text :
+       {odd.description, odd.help, odd.asyncResultTypeName, odd.pathTemplate, odd.methodName,
+        odd.returnTypeName, odd.arguments->description, odd.arguments->typeName}) {
     EXPECT_EQ(text, empty);
   }
 }
@@ -272,7 +277,8 @@ TEST(ServerContextTest, ConcurrentSnapshotsSeeCompleteEndpoints) {
   std::thread registrar([&context] {
     for (int index = 0; index < kFunctions; ++index) {
       const std::string name = "F" + std::to_string(index);
-      (void)RegisterFunction(context, {.name = name, .arguments = {Anywhere("x")}}, [](int32_t x) { return x; });
+      (void)RegisterFunction(context, {.name = name, .arguments = {Anywhere("x")}},
+                             [](int32_t x) { return x; });
     }
   });
   size_t seen = 0;

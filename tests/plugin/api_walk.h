@@ -70,9 +70,9 @@ inline std::vector<Argument> ArgumentsOf(const ApiFunction& function) {
   std::vector<Argument> result;
   for (size_t index = 0; index < arguments.size(); ++index) {
     const ApiArgument& argument = *arguments[index];
-    result.push_back(Argument{argument.name, TypeShown{argument.type, argument.elementType, argument.typeName},
-                              index < locations.size() ? uint32_t{locations[index]->location} : 99u,
-                              argument.optional != 0});
+    result.push_back(Argument{
+        argument.name, TypeShown{argument.type, argument.elementType, argument.typeName},
+        index < locations.size() ? uint32_t{locations[index]->location} : 99u, argument.optional != 0});
   }
   return result;
 }
@@ -91,7 +91,8 @@ inline std::ostream& operator<<(std::ostream& out, const Field& field) {
 inline std::vector<Field> FieldsOf(const ApiType& type) {
   std::vector<Field> result;
   for (const ApiField* field : Walk(type.fields, type.memberCount)) {
-    result.push_back(Field{field->name, field->offset, TypeShown{field->type, field->elementType, field->typeName}});
+    result.push_back(
+        Field{field->name, field->offset, TypeShown{field->type, field->elementType, field->typeName}});
   }
   return result;
 }

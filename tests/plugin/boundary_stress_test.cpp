@@ -58,11 +58,12 @@ TEST(BoundaryStressTest, DeliveriesAnswersAndSubscriptionsOnThreeThreads) {
         OwnedFlat answer(ServiceProxyValue(uuid, "s", "m", "p"));
         EXPECT_TRUE(core.Deliver("OnServiceProxyUuidEvent", answer.Get()));
       }
-      plugin.AddPendingRequest(uuid, [&, uuid](const Client::AppModule::PluginServiceProxyResponse& response) {
-        EXPECT_EQ(response.uuid, uuid);
-        std::lock_guard<std::mutex> guard(fulfilledLock);
-        ++fulfilled[uuid];
-      });
+      plugin.AddPendingRequest(uuid,
+                               [&, uuid](const Client::AppModule::PluginServiceProxyResponse& response) {
+                                 EXPECT_EQ(response.uuid, uuid);
+                                 std::lock_guard<std::mutex> guard(fulfilledLock);
+                                 ++fulfilled[uuid];
+                               });
       if (i % 2 == 1) {
         OwnedFlat answer(ServiceProxyValue(uuid, "s", "m", "p"));
         EXPECT_TRUE(core.Deliver("OnServiceProxyUuidEvent", answer.Get()));

@@ -94,7 +94,8 @@ TEST_F(CoreEventsTest, UnbalancedUnsubscribeKeepsTheCountAtZero) {
   EXPECT_EQ(Plugin().SubscriptionCount(kPartiesEvent), 0);
   EXPECT_TRUE(core_.Calls(CallKind::UnsubscribeEvent).empty());
   Plugin().Subscribe("/zun-parties/api/parties/1");
-  EXPECT_EQ(core_.Calls(CallKind::SubscribeEvent).size(), 1u) << "the next subscription still reaches the core";
+  EXPECT_EQ(core_.Calls(CallKind::SubscribeEvent).size(), 1u)
+      << "the next subscription still reaches the core";
 }
 
 TEST_F(CoreEventsTest, EventReachesTheExactAndEveryMatchingPatternHandler) {
@@ -103,15 +104,15 @@ TEST_F(CoreEventsTest, EventReachesTheExactAndEveryMatchingPatternHandler) {
     calls.push_back("exact " + event.uri + " " + std::to_string(event.eventType) + " " +
                     std::to_string(event.data.Member("id").GetSigned()));
   });
-  Plugin().SetResourceHandler("/zun-parties/api/parties/8", [&](const Client::PluginResourceEvent&) {
-    calls.push_back("other exact");
-  });
+  Plugin().SetResourceHandler("/zun-parties/api/parties/8",
+                              [&](const Client::PluginResourceEvent&) { calls.push_back("other exact"); });
   Plugin().SetResourcePatternHandler("/zun-parties/api/parties/*",
                                      [&](const Client::PluginResourceEvent&) { calls.push_back("star"); });
-  Plugin().SetResourcePatternHandler("/zun-parties/*/parties/7",
-                                     [&](const Client::PluginResourceEvent&) { calls.push_back("middle star"); });
-  Plugin().SetResourcePatternHandler("/zun-parties/api/members/*",
-                                     [&](const Client::PluginResourceEvent&) { calls.push_back("no match"); });
+  Plugin().SetResourcePatternHandler("/zun-parties/*/parties/7", [&](const Client::PluginResourceEvent&) {
+    calls.push_back("middle star");
+  });
+  Plugin().SetResourcePatternHandler(
+      "/zun-parties/api/members/*", [&](const Client::PluginResourceEvent&) { calls.push_back("no match"); });
   Plugin().Subscribe("/zun-parties/api/parties/7");
 
   OwnedFlat payload(ResourceEventValue("zun-parties/api/parties/7", "Update", 42));
@@ -142,10 +143,12 @@ TEST_F(CoreEventsTest, UnconvertiblePayloadsAreDroppedWithATrace) {
   SetDebugTraceSink(previous);
   EXPECT_EQ(handled, 1);
   ASSERT_EQ(traced.size(), 3u);
-  EXPECT_EQ(traced[0],
-            "Couldn't convert payload PluginResourceEvent for event OnJsonApiEvent_zun-parties: Couldn't assign "
-            "value to '<result>' of type object because the input is of an incompatible type ''.");
-  EXPECT_EQ(traced[1].rfind("Couldn't convert payload PluginResourceEvent for event OnJsonApiEvent_zun-parties: ", 0),
+  EXPECT_EQ(
+      traced[0],
+      "Couldn't convert payload PluginResourceEvent for event OnJsonApiEvent_zun-parties: Couldn't assign "
+      "value to '<result>' of type object because the input is of an incompatible type ''.");
+  EXPECT_EQ(traced[1].rfind(
+                "Couldn't convert payload PluginResourceEvent for event OnJsonApiEvent_zun-parties: ", 0),
             0u)
       << traced[1];
   EXPECT_EQ(traced[2], "Handling event OnJsonApiEvent_zun-parties");

@@ -63,7 +63,8 @@ std::string StandardErrorOfChild(Body body) {
   std::string output;
   char buffer[512];
   ssize_t count;
-  while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) output.append(buffer, static_cast<size_t>(count));
+  while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0)
+    output.append(buffer, static_cast<size_t>(count));
   close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -78,7 +79,8 @@ TEST(HandshakeTest, ModuleExportsTheEntry) {
 TEST(HandshakeTest, CompatibleCoreReceivesEverything) {
   const LoadedModule module;
   ASSERT_TRUE(module.Loaded());
-  for (const PluginHandshake& core : {CoreHandshake(18, 0, 0), CoreHandshake(18, 3, 0), CoreHandshake(18, 0, 7)}) {
+  for (const PluginHandshake& core :
+       {CoreHandshake(18, 0, 0), CoreHandshake(18, 3, 0), CoreHandshake(18, 0, 7)}) {
     SCOPED_TRACE(std::to_string(core.apiVersionMinor) + "." + std::to_string(core.apiVersionPatch));
     PluginHandshake handshake = core;
     module.Load(handshake);
@@ -108,7 +110,7 @@ TEST(HandshakeTest, MemoryStatsCarryCountersAndTwoZeroWords) {
   out.callbacks->GetMemoryStats(out.plugin, &stats);
   EXPECT_EQ(stats.words[12], 0u);
   EXPECT_EQ(stats.words[13], 0u);
-  EXPECT_GE(stats.words[6], 1u) << "the plugin object itself was counted";   // allocations, low word
+  EXPECT_GE(stats.words[6], 1u) << "the plugin object itself was counted";  // allocations, low word
   EXPECT_GT(stats.words[4], 0u) << "bytes allocated, low word";
   EXPECT_GE(stats.words[0], 1u) << "peak live bytes, low word";
   out.callbacks->Unload(out.plugin);
@@ -136,7 +138,8 @@ TEST(HandshakeTest, IncompatibleCoreReportIsLoggedToStandardError) {
     PluginHandshake handshake = CoreHandshake(19, 0, 0);
     if (module.Loaded()) module.Load(handshake);
   });
-  EXPECT_NE(output.find(":  ERROR| Assertion failed!\n\nExpression: ALE-EECF0606\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(":  ERROR| Assertion failed!\n\nExpression: ALE-EECF0606\n"), std::string::npos)
+      << output;
   EXPECT_NE(output.find("            Plugin Manager| zun-parties which supports plugin API 18.0.0 is not "
                         "compatible with core's plugin API 19.0.0\n"),
             std::string::npos)

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "binding/binding_function.h"
 #include "boundary/plugin_callbacks.h"
 #include "boundary/plugin_handshake.h"
-#include "binding/binding_function.h"
 #include "remoting/remoting_endpoint.h"
 #include "tests/plugin/api_walk.h"
 #include "tests/plugin/loaded_plugin.h"
@@ -35,7 +35,8 @@ void ExpectListsEnd(const ApiDescription& root) {
   for (const ApiFunction* function : Walk(root.functions, root.functionCount)) {
     SCOPED_TRACE(function->name);
     EXPECT_EQ(Walk(function->arguments, function->argumentCount).size(), Read(function->argumentCount));
-    EXPECT_EQ(Walk(function->argumentLocations, function->argumentCount).size(), Read(function->argumentCount));
+    EXPECT_EQ(Walk(function->argumentLocations, function->argumentCount).size(),
+              Read(function->argumentCount));
     EXPECT_EQ(Walk(function->textLists, function->textListCount).size(), Read(function->textListCount));
   }
   EXPECT_EQ(Walk(root.types, root.typeCount).size(), Read(root.typeCount));
@@ -59,13 +60,17 @@ TEST(ModuleExportTest, FrameworkPluginDescribesTypesAndEventsButNoFunction) {
   ExpectListsEnd(*root);
   std::set<std::string> events;
   for (const ApiEvent* event : Walk(root->events, root->eventCount)) events.insert(event->name);
-  EXPECT_EQ(events, (std::set<std::string>{"OnCallback", "OnJsonApiEvent", "OnLcdsEvent", "OnServiceProxyAsyncEvent",
-                                           "OnServiceProxyMethodEvent", "OnServiceProxyUuidEvent"}));
+  EXPECT_EQ(events,
+            (std::set<std::string>{"OnCallback", "OnJsonApiEvent", "OnLcdsEvent", "OnServiceProxyAsyncEvent",
+                                   "OnServiceProxyMethodEvent", "OnServiceProxyUuidEvent"}));
   const ApiType* state = api_walk::FindNamed(root->types, root->typeCount, "BindingAsyncState");
   ASSERT_NE(state, nullptr);
-  EXPECT_EQ(api_walk::EnumeratorsOf(*state),
-            (std::vector<Enumerator>{
-                {"Cancelled", 3}, {"Cancelling", 2}, {"Failed", 5}, {"None", 0}, {"Running", 1}, {"Succeeded", 4}}));
+  EXPECT_EQ(api_walk::EnumeratorsOf(*state), (std::vector<Enumerator>{{"Cancelled", 3},
+                                                                      {"Cancelling", 2},
+                                                                      {"Failed", 5},
+                                                                      {"None", 0},
+                                                                      {"Running", 1},
+                                                                      {"Succeeded", 4}}));
 }
 
 class TestPluginExportTest : public ::testing::Test {
@@ -99,20 +104,46 @@ TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
     std::string_view asyncResult;
   };
   const std::vector<Expected> expected = {
-      {"CreateParty", 6, "", "/test/v1/parties", {{"party", {kStruct, 0, "TestParty"}, kBody}},
-       {kStruct, 0, "TestParty"}, ""},
-      {"FindParties", 2, "", "/test/v1/parties",
-       {{"member", {kString, 0, ""}, kQuery}, {"userId", {kString, 0, ""}, kHeader}, {"limit", {kUInt32, 0, ""}, kAny, true}},
-       {kStruct, 0, "TestRoster"}, ""},
-      {"GetParty", 2, "", "/test/v1/parties/{partyId}", {{"partyId", {kString, 0, ""}, kPath}},
-       {kStruct, 0, "TestParty"}, ""},
+      {"CreateParty",
+       6,
+       "",
+       "/test/v1/parties",
+       {{"party", {kStruct, 0, "TestParty"}, kBody}},
+       {kStruct, 0, "TestParty"},
+       ""},
+      {"FindParties",
+       2,
+       "",
+       "/test/v1/parties",
+       {{"member", {kString, 0, ""}, kQuery},
+        {"userId", {kString, 0, ""}, kHeader},
+        {"limit", {kUInt32, 0, ""}, kAny, true}},
+       {kStruct, 0, "TestRoster"},
+       ""},
+      {"GetParty",
+       2,
+       "",
+       "/test/v1/parties/{partyId}",
+       {{"partyId", {kString, 0, ""}, kPath}},
+       {kStruct, 0, "TestParty"},
+       ""},
       {"GetVersion", 2, "", "/test/v1/version", {}, {kString, 0, ""}, ""},
-      {"ProbeParty", 8, "PROBE", "/test/v1/probe/{partyId}/{+change}",
-       {{"partyId", {kString, 0, ""}, kAny}, {"token", {kString, 0, ""}, kDirect},
+      {"ProbeParty",
+       8,
+       "PROBE",
+       "/test/v1/probe/{partyId}/{+change}",
+       {{"partyId", {kString, 0, ""}, kAny},
+        {"token", {kString, 0, ""}, kDirect},
         {"change", {kEnum, 0, "TestPartyChange"}, kAny}},
-       {kString, 0, ""}, ""},
-      {"WaitForParty", 2, "", "/test/v1/parties/{partyId}/wait", {{"partyId", {kString, 0, ""}, kPath}},
-       {kObject, 0, ""}, "TestParty"},
+       {kString, 0, ""},
+       ""},
+      {"WaitForParty",
+       2,
+       "",
+       "/test/v1/parties/{partyId}/wait",
+       {{"partyId", {kString, 0, ""}, kPath}},
+       {kObject, 0, ""},
+       "TestParty"},
   };
   const auto functions = Walk(Root().functions, Root().functionCount);
   ASSERT_EQ(functions.size(), expected.size());
@@ -128,7 +159,8 @@ TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
     EXPECT_EQ(std::string_view(function.methodName), row.methodName);
     EXPECT_EQ(std::string_view(function.pathTemplate), row.pathTemplate);
     EXPECT_EQ(api_walk::ArgumentsOf(function), row.arguments);
-    EXPECT_EQ((TypeShown{function.returnType, function.returnElementType, function.returnTypeName}), row.returns);
+    EXPECT_EQ((TypeShown{function.returnType, function.returnElementType, function.returnTypeName}),
+              row.returns);
     EXPECT_EQ(std::string_view(function.asyncResultTypeName), row.asyncResult);
     EXPECT_EQ(Read(function.handleRequest), entry);  // one request entry for all
 
@@ -164,7 +196,8 @@ TEST_F(TestPluginExportTest, PluginTypesAndEventAreDescribed) {
   ASSERT_NE(change, nullptr);
   EXPECT_EQ(Read(change->fields), nullptr);
   EXPECT_EQ(Read(change->size), 4u);
-  EXPECT_EQ(api_walk::EnumeratorsOf(*change), (std::vector<Enumerator>{{"Create", 0}, {"Delete", 2}, {"Update", 1}}));
+  EXPECT_EQ(api_walk::EnumeratorsOf(*change),
+            (std::vector<Enumerator>{{"Create", 0}, {"Delete", 2}, {"Update", 1}}));
   EXPECT_STREQ(change->values->description, "The party was made");
 
   const ApiEvent* event = api_walk::FindNamed(Root().events, Root().eventCount, "OnTestPartyChanged");

@@ -94,7 +94,8 @@ struct FailureRow {
 // mismatch chooses a status.
 TEST_F(ModuleRequestTest, FailuresArriveAsErrorTexts) {
   const FailureRow rows[] = {
-      {__LINE__, "GetParty", HttpMethod::Post, "/test/v1/parties/7", nullptr, nullptr, 404, "Invalid function"},
+      {__LINE__, "GetParty", HttpMethod::Post, "/test/v1/parties/7", nullptr, nullptr, 404,
+       "Invalid function"},
       {__LINE__, "GetParty", HttpMethod::Get, "/test/v1/party/7", nullptr, nullptr, 404, "Invalid function"},
       {__LINE__, "CreateParty", HttpMethod::Post, "/test/v1/parties", "application/json", "{\"id\":", 0,
        "Error: Invalid value. at offset 6."},

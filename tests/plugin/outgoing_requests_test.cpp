@@ -69,7 +69,8 @@ TEST_F(OutgoingRequestsTest, OutcomesFollowTheErrorTextNotTheStatus) {
   const std::vector<CoreCall> sent = core_.Calls(CallKind::SendRequest);
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[2].method, 0u) << "unknown codes travel as 0";
-  EXPECT_EQ(sent[0].arguments[0].kind, FlatKind::Structure) << "an empty parameter map is still one empty structure";
+  EXPECT_EQ(sent[0].arguments[0].kind, FlatKind::Structure)
+      << "an empty parameter map is still one empty structure";
   EXPECT_TRUE(sent[0].arguments[0].children.empty());
 }
 
@@ -79,7 +80,8 @@ TEST(RequestErrorTest, TextForm) {
 }
 
 TEST(UserAgentTest, NamesTheCoreVersionAndThePlugin) {
-  EXPECT_EQ(FormUserAgent(PluginApiVersion{18, 0, 0, {}, {}}, "zun-parties"), "OrvoClient/18.0.0 (zun-parties)");
+  EXPECT_EQ(FormUserAgent(PluginApiVersion{18, 0, 0, {}, {}}, "zun-parties"),
+            "OrvoClient/18.0.0 (zun-parties)");
   EXPECT_EQ(FormUserAgent(PluginApiVersion{18, 2, 1, "rc1", ""}, "x"), "OrvoClient/18.2.1-rc1 (x)");
 }
 

@@ -39,7 +39,9 @@ TEST(PluginApiVersionTest, RendersItselfInPositionalMessages) {
   EXPECT_EQ(FormatText("plugin API %1", PluginApiVersion{1, 2, 3, "rc1", ""}), "plugin API 1.2.3-rc1");
 }
 
-TEST(PluginApiVersionTest, FrameworkSpeaksEighteen) { EXPECT_EQ(ToText(FrameworkPluginApiVersion()), "18.0.0"); }
+TEST(PluginApiVersionTest, FrameworkSpeaksEighteen) {
+  EXPECT_EQ(ToText(FrameworkPluginApiVersion()), "18.0.0");
+}
 
 TEST(PluginApiVersionTest, CompatibilityRule) {
   struct Row {
@@ -105,7 +107,8 @@ TEST(PluginIdentityTest, UnknownTypeIsLoggedAsAnError) {
   EXPECT_EQ(target.records[0].level, LogLevel::Error);
   EXPECT_EQ(target.records[0].groups, log_groups::DBG);
   EXPECT_EQ(target.records[0].message,
-            "            Plugin Manager| GetFullNameFromShortNameAndType(\"zun-parties\", \"Backend\") called with an "
+            "            Plugin Manager| GetFullNameFromShortNameAndType(\"zun-parties\", \"Backend\") "
+            "called with an "
             "unknown type");
   target.Detach();
   ReleaseLogging();

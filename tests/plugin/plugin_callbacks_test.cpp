@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "boundary/response_record.h"
 #include "diagnostics/log_manager.h"
 #include "diagnostics/log_message.h"
 #include "plugin/backend_plugin.h"
-#include "boundary/response_record.h"
 #include "tests/support/test_core.h"
 
 namespace zun {
@@ -83,10 +83,10 @@ TEST(PluginCallbacksTest, UnloadUnsubscribesEveryRegisteredName) {
   session.Plugin().Subscribe("/zun-parties/api/parties/1");
   session.Plugin().Subscribe("/zun-parties/v2/members");
   const std::vector<std::string> subscribed = core.SubscribedNames();
-  EXPECT_EQ(subscribed, (std::vector<std::string>{"OnJsonApiEvent_zun-parties_api_parties",
-                                                  "OnJsonApiEvent_zun-parties_v2_members",
-                                                  "OnServiceProxyAsyncEvent", "OnServiceProxyMethodEvent",
-                                                  "OnServiceProxyUuidEvent"}));
+  EXPECT_EQ(subscribed,
+            (std::vector<std::string>{"OnJsonApiEvent_zun-parties_api_parties",
+                                      "OnJsonApiEvent_zun-parties_v2_members", "OnServiceProxyAsyncEvent",
+                                      "OnServiceProxyMethodEvent", "OnServiceProxyUuidEvent"}));
   session.Unload();
   EXPECT_TRUE(core.SubscribedNames().empty());
   const std::vector<CoreCall> unsubscribes = core.Calls(CallKind::UnsubscribeEvent);
@@ -99,8 +99,9 @@ TEST(PluginCallbacksTest, InitializeRegistersTheServiceProxyEventsWithFlagOne) {
   PluginSession session;
   ASSERT_EQ(session.Initialize(core), 1);
   const std::vector<CoreCall> subscribes = core.Calls(CallKind::SubscribeEvent);
-  EXPECT_EQ(Names(subscribes), (std::vector<std::string>{"OnServiceProxyUuidEvent", "OnServiceProxyMethodEvent",
-                                                         "OnServiceProxyAsyncEvent"}));
+  EXPECT_EQ(Names(subscribes),
+            (std::vector<std::string>{"OnServiceProxyUuidEvent", "OnServiceProxyMethodEvent",
+                                      "OnServiceProxyAsyncEvent"}));
   for (const CoreCall& call : subscribes) {
     EXPECT_EQ(call.flag, 1u);
     EXPECT_EQ(call.coreContext, 0xFEEDu);

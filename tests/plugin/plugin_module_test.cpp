@@ -26,7 +26,8 @@ class ClassPlugin : public BackendPlugin {
  public:
   void RegisterApi() override {
     registrationOrder.push_back("class");
-    RegisterFunction(Context(), {.name = "FromClass", .arguments = {InQuery("n")}}, [](int32_t n) { return n; });
+    RegisterFunction(Context(), {.name = "FromClass", .arguments = {InQuery("n")}},
+                     [](int32_t n) { return n; });
   }
 };
 
@@ -52,7 +53,8 @@ struct Loaded {
 
 TEST(PluginModuleTest, HookAndClassRegisterBeforeTheDescriptionIsBuilt) {
   registrationOrder.clear();
-  const Loaded loaded({.shortName = "class-plugin", .registerApi = RegisterHooked, .create = CreatePlugin<ClassPlugin>});
+  const Loaded loaded(
+      {.shortName = "class-plugin", .registerApi = RegisterHooked, .create = CreatePlugin<ClassPlugin>});
   ASSERT_NE(api_walk::Read(loaded.handshake.plugin), nullptr);
   EXPECT_STREQ(loaded.handshake.name, "class-plugin");
   EXPECT_NE(dynamic_cast<ClassPlugin*>(static_cast<BackendPlugin*>(loaded.handshake.plugin)), nullptr);
@@ -72,8 +74,9 @@ TEST(PluginModuleTest, WithoutHookOrClassTheModuleHasNoFunction) {
 TEST(PluginModuleTest, IncompatibleCoreNeverReachesTheRegistration) {
   registrationOrder.clear();
   PluginHandshake handshake{19, 0, 0, nullptr, nullptr, nullptr, nullptr};
-  LoadPluginModule(&handshake, {.shortName = "class-plugin", .registerApi = RegisterHooked,
-                                .create = CreatePlugin<ClassPlugin>});
+  LoadPluginModule(
+      &handshake,
+      {.shortName = "class-plugin", .registerApi = RegisterHooked, .create = CreatePlugin<ClassPlugin>});
   EXPECT_EQ(api_walk::Read(handshake.plugin), nullptr);
   EXPECT_EQ(api_walk::Read(handshake.apiDescription), nullptr);
   EXPECT_TRUE(registrationOrder.empty());

@@ -18,8 +18,8 @@ using Response = Client::AppModule::PluginServiceProxyResponse;
 
 class ServiceProxyTest : public InitialisedPluginTest {
  protected:
-  void Answer(const char* event, const std::string& uuid, const std::string& service, const std::string& method,
-              const std::string& payload) {
+  void Answer(const char* event, const std::string& uuid, const std::string& service,
+              const std::string& method, const std::string& payload) {
     OwnedFlat flat(ServiceProxyValue(uuid, service, method, payload));
     ASSERT_TRUE(core_.Deliver(event, flat.Get()));
   }

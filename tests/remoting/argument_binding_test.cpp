@@ -41,7 +41,7 @@ struct BindingRow {
   std::function<void(RequestBuilder&)> build;
   std::string error;                // empty: binding succeeds and the call is made
   std::vector<std::string> values;  // what PrepareArguments receives
-  std::string pathTemplate;  // empty: the exact route "/fn"
+  std::string pathTemplate;         // empty: the exact route "/fn"
 };
 
 constexpr const char* kExactTemplate = "/fn";
@@ -95,11 +95,7 @@ TEST(ArgumentBindingTest, QueryTextsAndMemberPaths) {
       {__LINE__, flag, Get("/fn?a=1&"), "Unknown argument '' for 'fn'.", {}},
       {__LINE__, items, Get("/fn?items.2=x"), "", {"[null,null,\"x\"]"}},
       {__LINE__, items, Get("/fn?items.0x2=5"), "", {"[null,null,\"5\"]"}},
-      {__LINE__,
-       items,
-       Get("/fn?items.010=5"),
-       "",
-       {"[null,null,null,null,null,null,null,null,\"5\"]"}},
+      {__LINE__, items, Get("/fn?items.010=5"), "", {"[null,null,null,null,null,null,null,null,\"5\"]"}},
       {__LINE__, items, Get("/fn?items.1.a=5"), "", {"[null,{\"a\":\"5\"}]"}},
       {__LINE__, opts, Get("/fn?opts.depth=3"), "", {"{\"depth\":\"3\"}"}},
       {__LINE__, opts, Get("/fn?opts.a=1&opts.b=2"), "", {"{\"a\":\"1\",\"b\":\"2\"}"}},
@@ -131,16 +127,8 @@ TEST(ArgumentBindingTest, MemberPathsDeeperThanTheNestingLimitAreRefused) {
   const std::string deepestValue =
       Repeated("{\"b\":", kMaxNestingDepth) + "\"x\"" + Repeated("}", kMaxNestingDepth);
   RunRows({
-      {__LINE__,
-       opts,
-       Get("/fn?opts" + Repeated(".b", kMaxNestingDepth) + "=x"),
-       "",
-       {deepestValue}},
-      {__LINE__,
-       opts,
-       Get("/fn?opts" + Repeated(".b", kMaxNestingDepth + 1) + "=x"),
-       tooDeepMessage,
-       {}},
+      {__LINE__, opts, Get("/fn?opts" + Repeated(".b", kMaxNestingDepth) + "=x"), "", {deepestValue}},
+      {__LINE__, opts, Get("/fn?opts" + Repeated(".b", kMaxNestingDepth + 1) + "=x"), tooDeepMessage, {}},
       {__LINE__, opts, Get("/fn?opts" + Repeated(".b", 100000) + "=x"), tooDeepMessage, {}},
   });
 }
@@ -149,19 +137,10 @@ TEST(ArgumentBindingTest, EmptyTextsAndSniffedStructuredTexts) {
   const std::string badJson = DeserializeJson("{bad").ErrorMessage().data();
   const std::string badYaml(DeserializeYaml("--- [").ErrorMessage());
   const std::string badMessagePack(
-      DeserializeMessagePack(reinterpret_cast<const uint8_t*>("\x81\xc1"), 2)
-          .result.ErrorMessage());
+      DeserializeMessagePack(reinterpret_cast<const uint8_t*>("\x81\xc1"), 2).result.ErrorMessage());
   RunRows({
-      {__LINE__,
-       {{"name", Type::String}},
-       Get("/fn?name="),
-       "Expected value for argument 'name'.",
-       {}},
-      {__LINE__,
-       {{"count", Type::Int32}},
-       Get("/fn?count"),
-       "Expected value for argument 'count'.",
-       {}},
+      {__LINE__, {{"name", Type::String}}, Get("/fn?name="), "Expected value for argument 'name'.", {}},
+      {__LINE__, {{"count", Type::Int32}}, Get("/fn?count"), "Expected value for argument 'count'.", {}},
       {__LINE__, {{"o", Type::Object}}, Get("/fn?o="), "", {"{}"}},
       {__LINE__, {{"s", Type::Struct}}, Get("/fn?s="), "", {"{}"}},
       {__LINE__, {{"v", Type::Vector}}, Get("/fn?v"), "", {"[]"}},
@@ -197,21 +176,11 @@ TEST(ArgumentBindingTest, HeadersPathParametersAndLocations) {
   const std::vector<ArgumentSpec> pathOnly = {{"id", Type::String, Location::Path}};
   const std::vector<ArgumentSpec> anywhere = {{"id", Type::String, Location::Any}};
   RunRows({
+      {__LINE__, user, [](RequestBuilder& r) { r.Path("/fn").Header("userid", "u1"); }, "", {"\"u1\""}},
+      {__LINE__, user, [](RequestBuilder& r) { r.Path("/fn").Header("userId", "u1"); }, "", {"null"}},
       {__LINE__,
        user,
-       [](RequestBuilder& r) { r.Path("/fn").Header("userid", "u1"); },
-       "",
-       {"\"u1\""}},
-      {__LINE__,
-       user,
-       [](RequestBuilder& r) { r.Path("/fn").Header("userId", "u1"); },
-       "",
-       {"null"}},
-      {__LINE__,
-       user,
-       [](RequestBuilder& r) {
-         r.Path("/fn").Header("userid", "first").Header("userid", "second");
-       },
+       [](RequestBuilder& r) { r.Path("/fn").Header("userid", "first").Header("userid", "second"); },
        "",
        {"\"second\""}},
       // Headers never name an argument that takes none; unmatched headers are ignored.
@@ -230,11 +199,7 @@ TEST(ArgumentBindingTest, HeadersPathParametersAndLocations) {
        Get("/fn?id=7"),
        "Argument 'id' for 'fn' was specified in an invalid location.",
        {}},
-      {__LINE__,
-       pathOnly,
-       [](RequestBuilder& r) { r.Path("/fn").Direct("id", "7"); },
-       "",
-       {"\"7\""}},
+      {__LINE__, pathOnly, [](RequestBuilder& r) { r.Path("/fn").Direct("id", "7"); }, "", {"\"7\""}},
       {__LINE__, pathOnly, Get("/fn/7"), "", {"\"7\""}, "/fn/{id}"},
       {__LINE__,
        {{"id", Type::String, Location::Query}},
@@ -247,12 +212,7 @@ TEST(ArgumentBindingTest, HeadersPathParametersAndLocations) {
        Get("/fn?id=7"),
        "Argument 'id' for 'fn' was specified in an invalid location.",
        {}},
-      {__LINE__,
-       {{"k", Type::String}},
-       Get("/fn/x"),
-       "Unknown argument 'id' for 'fn'.",
-       {},
-       "/fn/{id}"},
+      {__LINE__, {{"k", Type::String}}, Get("/fn/x"), "Unknown argument 'id' for 'fn'.", {}, "/fn/{id}"},
       // Bound later, the query replaces the path parameter; a direct argument replaces both.
       {__LINE__, anywhere, Get("/fn/7?id=8"), "", {"\"8\""}, "/fn/{id}"},
       {__LINE__,
@@ -266,8 +226,7 @@ TEST(ArgumentBindingTest, HeadersPathParametersAndLocations) {
 }
 
 TEST(ArgumentBindingTest, DirectArguments) {
-  const std::vector<ArgumentSpec> two = {{"id", Type::String, Location::Path},
-                                         {"name", Type::String}};
+  const std::vector<ArgumentSpec> two = {{"id", Type::String, Location::Path}, {"name", Type::String}};
   FlatValue badKind = EmptyFlatValue();
   badKind.kind = 99;
   FlatStatus conversion{};
@@ -288,17 +247,13 @@ TEST(ArgumentBindingTest, DirectArguments) {
        "/fn/{id}"},
       {__LINE__,
        two,
-       [](RequestBuilder& r) {
-         r.Path("/fn").Direct(std::nullopt, "7").Direct(std::nullopt, "bob");
-       },
+       [](RequestBuilder& r) { r.Path("/fn").Direct(std::nullopt, "7").Direct(std::nullopt, "bob"); },
        "",
        {"\"7\"", "\"bob\""},
        "/fn"},
       {__LINE__,
        two,
-       [](RequestBuilder& r) {
-         r.Path("/fn/7").Direct(std::nullopt, "bob").Direct(std::nullopt, "x");
-       },
+       [](RequestBuilder& r) { r.Path("/fn/7").Direct(std::nullopt, "bob").Direct(std::nullopt, "x"); },
        "Unknown argument '2' for 'fn'.",
        {},
        "/fn/{id}"},
@@ -334,11 +289,7 @@ TEST(ArgumentBindingTest, BodiesByContentType) {
     return [=](RequestBuilder& r) { r.Path(path).Body(contentType, bytes); };
   };
   RunRows({
-      {__LINE__,
-       body,
-       post("application/json", "{\"a\":[1,-2]}"),
-       "",
-       {"null", "{\"a\":[u:1,i:-2]}"}},
+      {__LINE__, body, post("application/json", "{\"a\":[1,-2]}"), "", {"null", "{\"a\":[u:1,i:-2]}"}},
       {__LINE__, body, post("APPLICATION/JSON; charset=utf-8", "[true]"), "", {"null", "[true]"}},
       {__LINE__, body, post("application/jsonx", "[1]"), "", {"null", "[u:1]"}},
       {__LINE__, body, post("application/vnd.api+json", "{}"), "", {"null", "{}"}},
@@ -346,16 +297,8 @@ TEST(ArgumentBindingTest, BodiesByContentType) {
       {__LINE__, body, post("application/x-msgpack", "\x92\x01\xa1x"), "", {"null", "[i:1,\"x\"]"}},
       {__LINE__, body, post("application/x-msgpack-ext", "\x90"), "", {"null", "[]"}},
       // Text bodies end at their first NUL or at their size, whichever comes first.
-      {__LINE__,
-       body,
-       post("application/json", std::string("[1]\0garbage", 11)),
-       "",
-       {"null", "[u:1]"}},
-      {__LINE__,
-       body,
-       post("application/x-yaml", std::string("a: 1\0: :", 8)),
-       "",
-       {"null", "{\"a\":u:1}"}},
+      {__LINE__, body, post("application/json", std::string("[1]\0garbage", 11)), "", {"null", "[u:1]"}},
+      {__LINE__, body, post("application/x-yaml", std::string("a: 1\0: :", 8)), "", {"null", "{\"a\":u:1}"}},
       {__LINE__, body, post("application/json", "[12]"), "", {"null", "[u:12]"}},
       {__LINE__, body, post("application/json", "{\"a\":"), badJson, {}},
       {__LINE__,
@@ -366,16 +309,8 @@ TEST(ArgumentBindingTest, BodiesByContentType) {
       {__LINE__, body, post("text/json", "[1]"), "Unsupported body content type", {}},
       {__LINE__, body, post("", "[1]"), "Unsupported body content type", {}},
       // The body's failure replaces an earlier one; its success leaves it.
-      {__LINE__,
-       body,
-       post("application/unknown", "[1]", "/fn?zz=1"),
-       "Unsupported body content type",
-       {}},
-      {__LINE__,
-       body,
-       post("application/json", "[1]", "/fn?zz=1"),
-       "Unknown argument 'zz' for 'fn'.",
-       {}},
+      {__LINE__, body, post("application/unknown", "[1]", "/fn?zz=1"), "Unsupported body content type", {}},
+      {__LINE__, body, post("application/json", "[1]", "/fn?zz=1"), "Unknown argument 'zz' for 'fn'.", {}},
       // A body replaces a direct argument for the same argument.
       {__LINE__,
        body,

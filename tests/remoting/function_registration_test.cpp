@@ -55,7 +55,9 @@ BindingProperty Text(const char* text) {
 class RegistrationTest : public ::testing::Test {
  protected:
   RegistrationTest() {
-    (void)context_.RegisterType<Role>("PartyRole").Value("Member", Role::Member).Value("Leader", Role::Leader);
+    (void)context_.RegisterType<Role>("PartyRole")
+        .Value("Member", Role::Member)
+        .Value("Leader", Role::Leader);
     (void)context_.RegisterType<Invite>("PartyInvite")
         .Field("summonerId", &Invite::summonerId)
         .Field("role", &Invite::role);
@@ -106,8 +108,8 @@ TEST_F(RegistrationTest, FunctionAndEndpointComeFromTheSignatureAndTheDeclaratio
   EXPECT_EQ(endpoint.method, HttpMethod::Post);
   EXPECT_EQ(endpoint.pathTemplate, "/v1/parties/{partyId}/invitations");
   EXPECT_EQ(endpoint.argumentLocations,
-            (std::vector<ArgumentLocation>{ArgumentLocation::Path, ArgumentLocation::Body, ArgumentLocation::Query,
-                                           ArgumentLocation::Header}));
+            (std::vector<ArgumentLocation>{ArgumentLocation::Path, ArgumentLocation::Body,
+                                           ArgumentLocation::Query, ArgumentLocation::Header}));
   EXPECT_EQ(endpoint.invoker->RequestType(), nullptr);
 
   ASSERT_EQ(function->arguments.size(), 4u);
@@ -138,8 +140,8 @@ TEST_F(RegistrationTest, ParameterTypesMapToNativeCodes) {
                      Anywhere("f"), Anywhere("d"), Anywhere("s"), Anywhere("o"), Anywhere("blob"),
                      Anywhere("invites"), Anywhere("role"), Anywhere("counts"), Anywhere("roles")}},
       [](bool, int8_t, uint16_t, int32_t, uint64_t, float, double, const std::string&, const BindingProperty&,
-         const std::vector<uint8_t>&, const std::vector<Invite>&, Role, const std::unordered_map<std::string, int32_t>&,
-         const std::vector<Role>&) {}));
+         const std::vector<uint8_t>&, const std::vector<Invite>&, Role,
+         const std::unordered_map<std::string, int32_t>&, const std::vector<Role>&) {}));
   const BindingTypeInfo* invite = context_.FindType("PartyInvite");
   const BindingTypeInfo* role = context_.FindType("PartyRole");
   struct Row {
@@ -179,7 +181,8 @@ TEST_F(RegistrationTest, ParameterTypesMapToNativeCodes) {
 // rules on the way in, the native-to-value rules on the way out.
 TEST_F(RegistrationTest, CallsConvertArgumentsAndResult) {
   ASSERT_TRUE(RegisterFunction(context_, {.name = "Twice", .arguments = {InQuery("count")}}, Twice));
-  ASSERT_TRUE(RegisterFunction(context_, {.name = "Promote", .arguments = {InBody("invite"), InQuery("role")}},
+  ASSERT_TRUE(RegisterFunction(context_,
+                               {.name = "Promote", .arguments = {InBody("invite"), InQuery("role")}},
                                [](Invite invite, Role role) {
                                  invite.role = role;
                                  invite.summonerId += "!";
@@ -197,14 +200,20 @@ TEST_F(RegistrationTest, CallsConvertArgumentsAndResult) {
   rows.push_back({"Twice", {Text("42")}, "i:84"});
   rows.push_back({"Twice", {Text("0x10")}, "i:32"});
   rows.push_back({"Twice", {Json("21")}, "i:42"});
-  rows.push_back({"Twice", {Text("4x2")}, "error: Value 4x2 for 'count' of type int32 is in an incorrect format"});
-  rows.push_back({"Twice", {Json("3000000000")}, "error: Value 3000000000 for 'count' of type int32 is out of range"});
+  rows.push_back(
+      {"Twice", {Text("4x2")}, "error: Value 4x2 for 'count' of type int32 is in an incorrect format"});
+  rows.push_back(
+      {"Twice", {Json("3000000000")}, "error: Value 3000000000 for 'count' of type int32 is out of range"});
   rows.push_back({"Twice", {BindingProperty()}, "error: A value for 'count' is required."});
-  rows.push_back({"Promote", {Json(R"({"summonerId":"ann","role":"Member"})"), Text("Leader")},
+  rows.push_back({"Promote",
+                  {Json(R"({"summonerId":"ann","role":"Member"})"), Text("Leader")},
                   R"({"role":e:1,"summonerId":"ann!"})"});
-  rows.push_back({"Promote", {Json(R"([1])"), Text("Leader")},
-                  "error: Couldn't assign value to 'invite' of type PartyInvite because the input not a structure."});
-  rows.push_back({"Promote", {Json(R"({"summonerId":"ann"})"), Text("Boss")},
+  rows.push_back(
+      {"Promote",
+       {Json(R"([1])"), Text("Leader")},
+       "error: Couldn't assign value to 'invite' of type PartyInvite because the input not a structure."});
+  rows.push_back({"Promote",
+                  {Json(R"({"summonerId":"ann"})"), Text("Boss")},
                   "error: Boss is not a valid PartyRole enumeration value for 'role'."});
   rows.push_back({"Bytes", {Text("aGk=")}, "u:2"});
   for (Row& row : rows) {
@@ -235,7 +244,9 @@ TEST_F(RegistrationTest, FailedPreparationLeavesTheFunctionUncalled) {
 TEST_F(RegistrationTest, OptionalArgumentsKeepTheirDefaultWhenEmpty) {
   ASSERT_TRUE(RegisterFunction(
       context_, {.name = "Page", .arguments = {{.name = "size", .optional = true}, Anywhere("filter")}},
-      [](int32_t size, const BindingProperty& filter) { return std::to_string(size) + CanonicalText(filter); }));
+      [](int32_t size, const BindingProperty& filter) {
+        return std::to_string(size) + CanonicalText(filter);
+      }));
   const RemotingEndpoint& endpoint = *context_.FindEndpoint(*context_.FindFunction("Page"));
   EXPECT_EQ(Outcome(Call(endpoint, {BindingProperty(), BindingProperty()})), "\"0null\"");
   EXPECT_EQ(Outcome(Call(endpoint, {Text("25"), Json(R"({"a":1})")})), R"("25{\"a\":u:1}")");
@@ -256,7 +267,8 @@ class Roster {
 
 TEST_F(RegistrationTest, MemberFunctionsAreCalledOnTheirObject) {
   Roster roster;
-  ASSERT_TRUE(RegisterFunction(context_, {.name = "Add", .arguments = {Anywhere("name")}}, &Roster::Add, &roster));
+  ASSERT_TRUE(
+      RegisterFunction(context_, {.name = "Add", .arguments = {Anywhere("name")}}, &Roster::Add, &roster));
   ASSERT_TRUE(RegisterFunction(context_, {.name = "Names"}, &Roster::Names, &roster));
   const RemotingEndpoint& add = *context_.FindEndpoint(*context_.FindFunction("Add"));
   const RemotingEndpoint& names = *context_.FindEndpoint(*context_.FindFunction("Names"));
@@ -279,9 +291,16 @@ class FixedBody final : public ResponseBodySource {
 
 TEST_F(RegistrationTest, RequestRecordAndResponseSettingsReachTheFunction) {
   const RegistrationOutcome outcome = RegisterFunction(
-      context_, {.name = "Create", .method = HttpMethod::Other, .methodName = "CREATE", .arguments = {InBody("invite")}},
+      context_,
+      {.name = "Create",
+       .method = HttpMethod::Other,
+       .methodName = "CREATE",
+       .arguments = {InBody("invite")}},
       [](const RemotingRequest& request, const Invite& invite, ResponseSettings& response) {
-        response.Status(201).Text("Created").Header("location", request.path + "/" + invite.summonerId).Format(1);
+        response.Status(201)
+            .Text("Created")
+            .Header("location", request.path + "/" + invite.summonerId)
+            .Format(1);
         response.Body(std::make_unique<FixedBody>(static_cast<uint32_t>(invite.summonerId.size())));
         return static_cast<uint32_t>(request.requestContext);
       });
@@ -315,7 +334,8 @@ TEST_F(RegistrationTest, FailuresOfTheFunctionBecomeMessages) {
                                  result.Fail(why);
                                  return result;
                                }));
-  ASSERT_TRUE(RegisterFunction(context_, {.name = "Throw"}, []() -> int32_t { throw std::runtime_error("boom"); }));
+  ASSERT_TRUE(
+      RegisterFunction(context_, {.name = "Throw"}, []() -> int32_t { throw std::runtime_error("boom"); }));
   ASSERT_TRUE(RegisterFunction(context_, {.name = "ThrowOther"}, []() { throw 7; }));
   const auto call = [this](const char* name, std::vector<BindingProperty> values) {
     return Outcome(Call(*context_.FindEndpoint(*context_.FindFunction(name)), std::move(values)));
@@ -335,7 +355,8 @@ TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
   const std::vector<Row> rows = {
       {{.name = "", .arguments = {Anywhere("count")}}, "A function cannot be registered without a name."},
       {{.name = "Short"}, "Function 'Short' describes 0 arguments but takes 1."},
-      {{.name = "Long", .arguments = {Anywhere("a"), Anywhere("b")}}, "Function 'Long' describes 2 arguments but takes 1."},
+      {{.name = "Long", .arguments = {Anywhere("a"), Anywhere("b")}},
+       "Function 'Long' describes 2 arguments but takes 1."},
       {{.name = "Named", .method = HttpMethod::Other, .arguments = {Anywhere("count")}},
        "Function 'Named' has a method given by name but no name."},
       {{.name = "Twice", .arguments = {Anywhere("count")}}, "Function 'Twice' is registered already."},

@@ -87,8 +87,8 @@ TEST(HandleRequestTest, MethodByNameMustMatchByteForByte) {
 }
 
 TEST(HandleRequestTest, PassesTheRequestRecordOnlyToFunctionsThatTakeIt) {
-  static const StaticTypeId transportRequest{
-      StaticTypeHashOfSpelling(spelling::kHttpBaseTransportRequest), "#"};
+  static const StaticTypeId transportRequest{StaticTypeHashOfSpelling(spelling::kHttpBaseTransportRequest),
+                                             "#"};
   struct Row {
     int line;
     const StaticTypeId* requestType;
@@ -102,8 +102,8 @@ TEST(HandleRequestTest, PassesTheRequestRecordOnlyToFunctionsThatTakeIt) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    TestEndpoint endpoint("fn", {{"id", BindingNativeType::String, ArgumentLocation::Path}},
-                          "/u/{id}", HttpMethod::Other, "FETCH");
+    TestEndpoint endpoint("fn", {{"id", BindingNativeType::String, ArgumentLocation::Path}}, "/u/{id}",
+                          HttpMethod::Other, "FETCH");
     endpoint.Invoker().requestType = row.requestType;
     endpoint.Invoker().handle = 77;
     RequestBuilder builder;

@@ -85,8 +85,7 @@ class CapturingInvoker : public RemotingInvoker {
       call.hadRequest = true;
       call.request = *request;
       call.request.arguments = {};
-      for (const BindingProperty& value : request->arguments)
-        call.arguments.push_back(CanonicalText(value));
+      for (const BindingProperty& value : request->arguments) call.arguments.push_back(CanonicalText(value));
     }
     calls.push_back(std::move(call));
     if (failure) {
@@ -248,9 +247,7 @@ struct Response {
     if (record.release != nullptr) record.release(&record);
   }
 
-  [[nodiscard]] std::string Error() const {
-    return record.errorText != nullptr ? record.errorText : "";
-  }
+  [[nodiscard]] std::string Error() const { return record.errorText != nullptr ? record.errorText : ""; }
   [[nodiscard]] bool Failed() const { return record.errorFlag != 0; }
   // Packed fields are read by value: a reference to one may be misaligned.
   [[nodiscard]] uint32_t Status() const { return record.statusCode; }

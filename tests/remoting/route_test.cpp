@@ -158,8 +158,7 @@ TEST(MatchRoutesTest, ChecksTheMethodUnlessAskedNotTo) {
     RequestMatch unchecked;
     unchecked.path = "/x";
     unchecked.method = row.requestMethod;
-    EXPECT_TRUE(
-        MatchRoutes(unchecked, std::span<const RemotingRoute>(&route, 1), /*checkMethod=*/false));
+    EXPECT_TRUE(MatchRoutes(unchecked, std::span<const RemotingRoute>(&route, 1), /*checkMethod=*/false));
   }
 }
 

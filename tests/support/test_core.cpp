@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "binding/binding_property.h"
+#include "boundary/flat_value_conversion.h"
 #include "diagnostics/framework_allocator.h"
 #include "plugin/backend_plugin.h"
-#include "boundary/flat_value_conversion.h"
 
 namespace zun::testing_core {
 
@@ -67,8 +67,8 @@ RecordedFlat RecordFlat(const FlatValue& value) {
 }
 
 TestCore::TestCore(uintptr_t coreContext)
-    : table_{{SendRequestEntry, Slot1Entry, Slot2Entry, SubscribeEntry, UnsubscribeEntry, Slot5Entry, Slot6Entry,
-              Slot7Entry, Slot8Entry, LogEntry},
+    : table_{{SendRequestEntry, Slot1Entry, Slot2Entry, SubscribeEntry, UnsubscribeEntry, Slot5Entry,
+              Slot6Entry, Slot7Entry, Slot8Entry, LogEntry},
              this},
       interface_{&table_.functions, coreContext} {}
 
@@ -265,7 +265,9 @@ PluginSession::PluginSession() {
 
 PluginSession::~PluginSession() { Unload(); }
 
-uint8_t PluginSession::Initialize(TestCore& core) { return callbacks_->Initialize(plugin_, core.Interface()); }
+uint8_t PluginSession::Initialize(TestCore& core) {
+  return callbacks_->Initialize(plugin_, core.Interface());
+}
 
 void PluginSession::Unload() {
   if (plugin_ == nullptr) return;

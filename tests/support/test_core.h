@@ -19,8 +19,8 @@
 #include "boundary/flat_value.h"
 #include "boundary/incoming_request.h"
 #include "boundary/plugin_callbacks.h"
-#include "plugin/load_entry.h"
 #include "boundary/response_record.h"
+#include "plugin/load_entry.h"
 
 namespace zun {
 
@@ -45,7 +45,18 @@ struct RecordedFlat {
 
 [[nodiscard]] RecordedFlat RecordFlat(const FlatValue& value);
 
-enum class CallKind { SendRequest, Slot1, Slot2, SubscribeEvent, UnsubscribeEvent, Slot5, Slot6, Slot7, Slot8, Log };
+enum class CallKind {
+  SendRequest,
+  Slot1,
+  Slot2,
+  SubscribeEvent,
+  UnsubscribeEvent,
+  Slot5,
+  Slot6,
+  Slot7,
+  Slot8,
+  Log
+};
 
 struct CoreCall {
   CallKind kind = CallKind::Log;
@@ -179,8 +190,7 @@ class OwnedFlat {
 };
 
 // A resource event payload {uri, eventType, data}.
-[[nodiscard]] BindingProperty ResourceEventValue(const std::string& uri, const char* eventType,
-                                                 int64_t data);
+[[nodiscard]] BindingProperty ResourceEventValue(const std::string& uri, const char* eventType, int64_t data);
 // A service-proxy payload with the six members.
 [[nodiscard]] BindingProperty ServiceProxyValue(const std::string& uuid, const std::string& serviceName,
                                                 const std::string& methodName, const std::string& payload);

@@ -43,10 +43,11 @@ class ZunValueTest : public testing::Test {
   // redirect from.
   ToolRun Execute(const std::string& input, const std::string& arguments) {
     std::ofstream(dir_ / "input", std::ios::binary) << input;
-    const std::string command = "cd '" + dir_.string() + "' && " + launcher_ + "'" + tool_.string() + "' " + arguments +
-                                " >out 2>err";
+    const std::string command = "cd '" + dir_.string() + "' && " + launcher_ + "'" + tool_.string() + "' " +
+                                arguments + " >out 2>err";
     const int status = std::system(command.c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir_ / "out"),
+                   ReadFile(dir_ / "err")};
   }
 
   fs::path tool_;
@@ -111,8 +112,8 @@ TEST_F(ZunValueTest, FailedDecodesExitWithOneAndTheReadersMessage) {
 }
 
 TEST_F(ZunValueTest, UsageErrorsExitWithTwo) {
-  for (const char* arguments : {"--format", "--format xml input", "--verbose input", "input input",
-                                "missing-file"}) {
+  for (const char* arguments :
+       {"--format", "--format xml input", "--verbose input", "input input", "missing-file"}) {
     SCOPED_TRACE(arguments);
     const ToolRun run = Execute("1", arguments);
     EXPECT_EQ(run.status, 2);

@@ -8,10 +8,10 @@ namespace {
 
 void RegisterTinyApi(zun::BackendPlugin& plugin) {
   using namespace zun;
-  RegisterFunction(plugin.Context(),
-                   {.name = "Echo", .method = HttpMethod::Get, .path = "/tiny/v1/echo",
-                    .arguments = {InQuery("text")}},
-                   [](const std::string& text) { return text; });
+  RegisterFunction(
+      plugin.Context(),
+      {.name = "Echo", .method = HttpMethod::Get, .path = "/tiny/v1/echo", .arguments = {InQuery("text")}},
+      [](const std::string& text) { return text; });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // through VirtualQuery, the performance counter, debugger output raised as the
 // system's debug-print exception, and event tracing found in Advapi32.dll.
 #include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

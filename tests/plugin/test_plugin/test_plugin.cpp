@@ -21,7 +21,9 @@ void RegisterTypes(RemotingServerContext& context) {
       .Field("id", &Party::id, "Id of the party")
       .Field("members", &Party::members)
       .Field("lastChange", &Party::lastChange);
-  (void)context.RegisterType<Roster>("TestRoster").Field("parties", &Roster::parties).Field("total", &Roster::total);
+  (void)context.RegisterType<Roster>("TestRoster")
+      .Field("parties", &Roster::parties)
+      .Field("total", &Roster::total);
   (void)context.RegisterEvent<Party>("OnTestPartyChanged").Description("A party changed.").Tag("test");
 }
 
@@ -33,15 +35,23 @@ Party MakeParty(std::string id) {
 
 void RegisterFunctions(RemotingServerContext& context) {
   RegisterFunction(context,
-                   {.name = "GetVersion", .method = HttpMethod::Get, .path = "/test/v1/version",
-                    .description = "The plugin's version", .threadSafe = true},
+                   {.name = "GetVersion",
+                    .method = HttpMethod::Get,
+                    .path = "/test/v1/version",
+                    .description = "The plugin's version",
+                    .threadSafe = true},
                    [] { return std::string("1.0"); });
   RegisterFunction(context,
-                   {.name = "GetParty", .method = HttpMethod::Get, .path = "/test/v1/parties/{partyId}",
-                    .arguments = {InPath("partyId", "Id of the party")}, .tags = {"parties"}},
+                   {.name = "GetParty",
+                    .method = HttpMethod::Get,
+                    .path = "/test/v1/parties/{partyId}",
+                    .arguments = {InPath("partyId", "Id of the party")},
+                    .tags = {"parties"}},
                    MakeParty);
   RegisterFunction(context,
-                   {.name = "FindParties", .method = HttpMethod::Get, .path = "/test/v1/parties",
+                   {.name = "FindParties",
+                    .method = HttpMethod::Get,
+                    .path = "/test/v1/parties",
                     .arguments = {InQuery("member"), InHeader("userId"), {.name = "limit", .optional = true}},
                     .help = "Lists the parties of a member."},
                    [](const std::string& member, const std::string&, uint32_t limit) {
@@ -51,22 +61,30 @@ void RegisterFunctions(RemotingServerContext& context) {
                      return roster;
                    });
   RegisterFunction(context,
-                   {.name = "CreateParty", .method = HttpMethod::Post, .path = "/test/v1/parties",
+                   {.name = "CreateParty",
+                    .method = HttpMethod::Post,
+                    .path = "/test/v1/parties",
                     .arguments = {InBody("party")}},
                    [](Party party, ResponseSettings& response) {
                      response.Status(201).Header("location", "/test/v1/parties/" + party.id);
                      return party;
                    });
+  RegisterFunction(
+      context,
+      {.name = "ProbeParty",
+       .method = HttpMethod::Other,
+       .methodName = "PROBE",
+       .path = "/test/v1/probe/{partyId}/{+change}",
+       .arguments = {Anywhere("partyId"), DirectOnly("token"), Anywhere("change")}},
+      [](const RemotingRequest& request, const std::string&, const std::string&, PartyChange change) {
+        return request.path + "#" + std::to_string(static_cast<int32_t>(change));
+      });
   RegisterFunction(context,
-                   {.name = "ProbeParty", .method = HttpMethod::Other, .methodName = "PROBE",
-                    .path = "/test/v1/probe/{partyId}/{+change}",
-                    .arguments = {Anywhere("partyId"), DirectOnly("token"), Anywhere("change")}},
-                   [](const RemotingRequest& request, const std::string&, const std::string&, PartyChange change) {
-                     return request.path + "#" + std::to_string(static_cast<int32_t>(change));
-                   });
-  RegisterFunction(context,
-                   {.name = "WaitForParty", .method = HttpMethod::Get, .path = "/test/v1/parties/{partyId}/wait",
-                    .arguments = {InPath("partyId")}, .async = true,
+                   {.name = "WaitForParty",
+                    .method = HttpMethod::Get,
+                    .path = "/test/v1/parties/{partyId}/wait",
+                    .arguments = {InPath("partyId")},
+                    .async = true,
                     .publishedReturns = {BindingNativeType::Object}},
                    MakeParty);
 }

@@ -3,6 +3,7 @@
 // the memory statistics, Unload and FreeLibrary, and many such cycles with a
 // thread of the core that outlives every one of them.
 #include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -96,7 +97,8 @@ TEST(WindowsModuleTest, HandshakeInitializeStatisticsAndUnloadThroughTheDll) {
 
   TestCore core;
   EXPECT_EQ(out.callbacks->Initialize(out.plugin, core.Interface()), 1);
-  for (const char* event : {kOnServiceProxyUuidEvent, kOnServiceProxyMethodEvent, kOnServiceProxyAsyncEvent}) {
+  for (const char* event :
+       {kOnServiceProxyUuidEvent, kOnServiceProxyMethodEvent, kOnServiceProxyAsyncEvent}) {
     EXPECT_TRUE(core.IsSubscribed(event)) << event;
   }
   PluginMemoryStats stats;
@@ -174,8 +176,7 @@ TEST(WindowsModuleTest, RequestThroughTheDescribedEntryOfAPluginDll) {
 size_t CommittedPrivateBytes() {
   size_t total = 0;
   MEMORY_BASIC_INFORMATION info{};
-  for (const char* address = nullptr;
-       VirtualQuery(address, &info, sizeof(info)) == sizeof(info);
+  for (const char* address = nullptr; VirtualQuery(address, &info, sizeof(info)) == sizeof(info);
        address = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
     if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
   }
