@@ -80,22 +80,23 @@ size_t HeaderBytes(const httplib::Request& req) {
   return total;
 }
 
-void ServeApi(httplib::Response& res, PluginHost& host) {
+// Answers a JSON array with one entry per loaded plugin, written by `write`.
+template <typename WritePlugin>
+void AnswerPerPlugin(httplib::Response& res, PluginHost& host, WritePlugin write) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartArray();
-  for (const auto& plugin : host.Plugins()) WritePluginJson(writer, *plugin);
+  for (const auto& plugin : host.Plugins()) write(writer, *plugin);
   writer.EndArray();
   AnswerJson(res, 200, buffer);
 }
 
+void ServeApi(httplib::Response& res, PluginHost& host) {
+  AnswerPerPlugin(res, host, [](JsonWriter& writer, const auto& plugin) { WritePluginJson(writer, plugin); });
+}
+
 void ServeMemory(httplib::Response& res, PluginHost& host) {
-  rapidjson::StringBuffer buffer;
-  JsonWriter writer(buffer);
-  writer.StartArray();
-  for (const auto& plugin : host.Plugins()) WriteMemoryJson(writer, *plugin);
-  writer.EndArray();
-  AnswerJson(res, 200, buffer);
+  AnswerPerPlugin(res, host, [](JsonWriter& writer, const auto& plugin) { WriteMemoryJson(writer, plugin); });
 }
 
 void ServeSubscriptions(httplib::Response& res, PluginHost& host) {
