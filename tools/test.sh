@@ -15,9 +15,8 @@ tools/check-format.sh
 tools/configure.sh native
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
-# The checks of .clang-tidy over the framework (no findings on this branch;
-# a few minutes of two cores): enabled once merged branches are checked too.
-# tools/check-tidy.sh build "$jobs"
+# The checks of .clang-tidy over the framework, with the native compile commands.
+tools/check-tidy.sh build "$jobs"
 
 tools/configure.sh x86
 cmake --build build-x86 -j"$jobs"
