@@ -1,17 +1,25 @@
 // Request method names.
 #include "boundary/request_method.h"
 
+#include <array>
+
 namespace zun {
 
 namespace {
-constexpr const char* kMethodNames[] = {"", "DELETE", "GET", "HEAD", "OPTIONS", "PATCH", "POST", "PUT"};
-constexpr uint32_t kMethodNameCount = sizeof(kMethodNames) / sizeof(kMethodNames[0]);
+constexpr std::array<const char*, 8> kMethodNames = {"",        "DELETE", "GET",  "HEAD",
+                                                     "OPTIONS", "PATCH",  "POST", "PUT"};
 }  // namespace
 
-const char* RequestMethodName(uint32_t method) {
-  return method < kMethodNameCount ? kMethodNames[method] : "";
+const char* HttpMethodName(HttpMethod method) {
+  const uint32_t word = WireWord(method);
+  return word < kMethodNames.size() ? kMethodNames[word] : "";
 }
 
-uint32_t RequestMethodCode(uint32_t method) { return method <= kRequestMethodOther ? method : 0; }
+HttpMethod HttpMethodOfName(std::string_view name) {
+  for (uint32_t word = WireWord(HttpMethod::Delete); word < kMethodNames.size(); ++word) {
+    if (name == kMethodNames[word]) return static_cast<HttpMethod>(word);
+  }
+  return HttpMethod::Other;
+}
 
 }  // namespace zun

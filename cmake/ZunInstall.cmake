@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 
 set(ZUN_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zun-parties)
 
-install(TARGETS zun_framework EXPORT zun-partiesTargets
+install(TARGETS zun_framework zun_boundary EXPORT zun-partiesTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 foreach(folder ${ZUN_FOLDERS})
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "remoting/route_matcher.h"
-#include "remoting/route_template.h"
+#include "boundary/route_matcher.h"
+#include "boundary/route_template.h"
 
 namespace {
 

@@ -1,31 +1,17 @@
 // API descriptions as JSON.
 #include "host/api_json.h"
 
-#include <array>
 #include <vector>
 
 #include "boundary/api_description.h"
-#include "boundary/request_method.h"
+#include "boundary/api_reader.h"
 #include "host/plugin_module.h"
-#include "host/route_table.h"
 
 namespace zun::host {
 
 namespace {
 
-constexpr std::array<const char*, 20> kTypeNames = {
-    "",      "bool",   "int8",   "uint8",  "int16", "uint16", "int32", "uint32", "int64",    "uint64",
-    "float", "double", "string", "object", "blob",  "vector", "enum",  "struct", "callback", "map"};
-constexpr std::array<const char*, 6> kLocationNames = {"any", "query", "path", "direct", "header", "body"};
-
-// Walks a linked array, trusting neither the count nor the links alone.
-template <typename Record, typename Visit>
-void ForEach(const Record* first, uint32_t count, Visit visit) {
-  const Record* record = first;
-  for (uint32_t i = 0; i < count && record != nullptr; ++i, record = record->next) visit(*record, i);
-}
-
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
+const char* Text(const char* text) { return ApiText(text); }
 
 template <typename Writer>
 void Member(Writer& writer, const char* name, const char* value) {
@@ -43,9 +29,10 @@ void Tags(Writer& writer, const char* const* tags, uint32_t count) {
 
 template <typename Writer>
 void TypeMembers(Writer& writer, uint32_t type, uint32_t elementType, const char* typeName) {
-  Member(writer, "type", TypeCodeName(type));
-  Member(writer, "elementType", TypeCodeName(elementType));
+  Member(writer, "type", NativeTypeNameOfWord(type));
+  Member(writer, "elementType", NativeTypeNameOfWord(elementType));
   Member(writer, "typeName", typeName);
+  Member(writer, "typeText", TypeDisplayText(type, elementType, typeName).c_str());
 }
 
 template <typename Writer>
@@ -53,9 +40,8 @@ void WriteFunction(Writer& writer, const ApiFunction& function) {
   writer.StartObject();
   Member(writer, "name", function.name);
   Member(writer, "namespace", function.nameSpace);
-  Member(writer, "method",
-         MethodLabel(RequestMethodCode(function.method), Text(function.methodName)).c_str());
-  Member(writer, "path", *Text(function.pathTemplate) != '\0' ? function.pathTemplate : function.name);
+  Member(writer, "method", MethodLabel(FunctionMethod(function), Text(function.methodName)).c_str());
+  Member(writer, "path", std::string(FunctionRouteTemplate(function)).c_str());
   Member(writer, "description", function.description);
   Member(writer, "help", function.help);
   Tags(writer, function.tags, function.tagCount);
@@ -66,16 +52,14 @@ void WriteFunction(Writer& writer, const ApiFunction& function) {
   TypeMembers(writer, function.returnType, function.returnElementType, function.returnTypeName);
   writer.EndObject();
   Member(writer, "asyncResultType", function.asyncResultTypeName);
-  std::vector<uint32_t> locations;
-  ForEach(function.argumentLocations, function.argumentCount,
-          [&](const ApiArgumentLocation& location, uint32_t) { locations.push_back(location.location); });
+  const std::vector<ArgumentLocation> locations = FunctionArgumentLocations(function);
   writer.Key("arguments");
   writer.StartArray();
-  ForEach(function.arguments, function.argumentCount, [&](const ApiArgument& argument, uint32_t i) {
+  ForEachApiRecord(function.arguments, function.argumentCount, [&](const ApiArgument& argument, uint32_t i) {
     writer.StartObject();
     Member(writer, "name", argument.name);
     Member(writer, "description", argument.description);
-    Member(writer, "location", LocationName(i < locations.size() ? locations[i] : 0));
+    Member(writer, "location", ArgumentLocationName(locations[i]));
     TypeMembers(writer, argument.type, argument.elementType, argument.typeName);
     writer.Key("optional");
     writer.Bool(argument.optional != 0);
@@ -97,7 +81,7 @@ void WriteType(Writer& writer, const ApiType& type) {
   if (type.fields != nullptr) {
     writer.Key("fields");
     writer.StartArray();
-    ForEach(type.fields, type.memberCount, [&](const ApiField& field, uint32_t) {
+    ForEachApiRecord(type.fields, type.memberCount, [&](const ApiField& field, uint32_t) {
       writer.StartObject();
       Member(writer, "name", field.name);
       Member(writer, "description", field.description);
@@ -111,7 +95,7 @@ void WriteType(Writer& writer, const ApiType& type) {
   } else {
     writer.Key("enumerators");
     writer.StartArray();
-    ForEach(type.values, type.memberCount, [&](const ApiEnumValue& value, uint32_t) {
+    ForEachApiRecord(type.values, type.memberCount, [&](const ApiEnumValue& value, uint32_t) {
       writer.StartObject();
       Member(writer, "name", value.name);
       Member(writer, "description", value.description);
@@ -137,28 +121,6 @@ void WriteEvent(Writer& writer, const ApiEvent& event) {
 
 }  // namespace
 
-const char* TypeCodeName(uint32_t code) { return code < kTypeNames.size() ? kTypeNames[code] : ""; }
-
-const char* LocationName(uint32_t location) {
-  return location < kLocationNames.size() ? kLocationNames[location] : "?";
-}
-
-std::string TypeText(uint32_t type, uint32_t elementType, const char* typeName) {
-  const std::string name = Text(typeName);
-  switch (type) {
-    case 15:
-      return std::string("vector<") + (name.empty() ? TypeCodeName(elementType) : name) + ">";
-    case 19:
-      return std::string("map<string, ") + (name.empty() ? TypeCodeName(elementType) : name) + ">";
-    case 16:
-      return name.empty() ? "enum" : "enum " + name;
-    case 17:
-      return name.empty() ? "struct" : name;
-    default:
-      return *TypeCodeName(type) != '\0' ? TypeCodeName(type) : "none";
-  }
-}
-
 template <typename Writer>
 void WritePluginJson(Writer& writer, const LoadedPlugin& plugin) {
   const ApiDescription& description = plugin.Description();
@@ -168,18 +130,18 @@ void WritePluginJson(Writer& writer, const LoadedPlugin& plugin) {
   Member(writer, "apiVersion", plugin.ApiVersion().c_str());
   writer.Key("functions");
   writer.StartArray();
-  ForEach(description.functions, description.functionCount,
-          [&](const ApiFunction& function, uint32_t) { WriteFunction(writer, function); });
+  ForEachApiRecord(description.functions, description.functionCount,
+                   [&](const ApiFunction& function, uint32_t) { WriteFunction(writer, function); });
   writer.EndArray();
   writer.Key("types");
   writer.StartArray();
-  ForEach(description.types, description.typeCount,
-          [&](const ApiType& type, uint32_t) { WriteType(writer, type); });
+  ForEachApiRecord(description.types, description.typeCount,
+                   [&](const ApiType& type, uint32_t) { WriteType(writer, type); });
   writer.EndArray();
   writer.Key("events");
   writer.StartArray();
-  ForEach(description.events, description.eventCount,
-          [&](const ApiEvent& event, uint32_t) { WriteEvent(writer, event); });
+  ForEachApiRecord(description.events, description.eventCount,
+                   [&](const ApiEvent& event, uint32_t) { WriteEvent(writer, event); });
   writer.EndArray();
   writer.EndObject();
 }

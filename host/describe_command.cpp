@@ -4,7 +4,7 @@
 #include <string>
 
 #include "boundary/api_description.h"
-#include "boundary/request_method.h"
+#include "boundary/api_reader.h"
 #include "host/api_json.h"
 #include "host/plugin_host.h"
 
@@ -12,39 +12,31 @@ namespace zun::host {
 
 namespace {
 
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
-
-template <typename Record, typename Visit>
-void ForEach(const Record* first, uint32_t count, Visit visit) {
-  const Record* record = first;
-  for (uint32_t i = 0; i < count && record != nullptr; ++i, record = record->next) visit(*record, i);
-}
+const char* Text(const char* text) { return ApiText(text); }
 
 void DescribeFunction(std::FILE* out, const ApiFunction& function) {
-  const std::string path = *Text(function.pathTemplate) != '\0' ? function.pathTemplate : Text(function.name);
-  const std::string method = MethodLabel(RequestMethodCode(function.method), Text(function.methodName));
+  const std::string path(FunctionRouteTemplate(function));
+  const std::string method = MethodLabel(FunctionMethod(function), Text(function.methodName));
   std::fprintf(out, "    %-7s %s  %s", method.c_str(), path.c_str(), Text(function.name));
   if (*Text(function.description) != '\0') std::fprintf(out, ": %s", function.description);
   std::fprintf(out, "\n");
-  std::vector<uint32_t> locations;
-  ForEach(function.argumentLocations, function.argumentCount,
-          [&](const ApiArgumentLocation& location, uint32_t) { locations.push_back(location.location); });
-  ForEach(function.arguments, function.argumentCount, [&](const ApiArgument& argument, uint32_t i) {
+  const std::vector<ArgumentLocation> locations = FunctionArgumentLocations(function);
+  ForEachApiRecord(function.arguments, function.argumentCount, [&](const ApiArgument& argument, uint32_t i) {
     std::fprintf(out, "        %s: %s, %s%s\n", Text(argument.name),
-                 TypeText(argument.type, argument.elementType, argument.typeName).c_str(),
-                 LocationName(i < locations.size() ? locations[i] : 0),
-                 argument.optional ? ", optional" : "");
+                 TypeDisplayText(argument.type, argument.elementType, argument.typeName).c_str(),
+                 ArgumentLocationName(locations[i]), argument.optional ? ", optional" : "");
   });
-  std::fprintf(out, "        returns %s\n",
-               TypeText(function.returnType, function.returnElementType, function.returnTypeName).c_str());
+  std::fprintf(
+      out, "        returns %s\n",
+      TypeDisplayText(function.returnType, function.returnElementType, function.returnTypeName).c_str());
 }
 
 void DescribeType(std::FILE* out, const ApiType& type) {
   if (type.fields != nullptr) {
     std::fprintf(out, "    record %s (%u bytes)\n", Text(type.name), type.size);
-    ForEach(type.fields, type.memberCount, [&](const ApiField& field, uint32_t) {
+    ForEachApiRecord(type.fields, type.memberCount, [&](const ApiField& field, uint32_t) {
       std::fprintf(out, "        %s: %s%s\n", Text(field.name),
-                   TypeText(field.type, field.elementType, field.typeName).c_str(),
+                   TypeDisplayText(field.type, field.elementType, field.typeName).c_str(),
                    field.optional ? ", optional" : "");
     });
     return;
@@ -54,7 +46,7 @@ void DescribeType(std::FILE* out, const ApiType& type) {
     return;
   }
   std::string enumerators;
-  ForEach(type.values, type.memberCount, [&](const ApiEnumValue& value, uint32_t) {
+  ForEachApiRecord(type.values, type.memberCount, [&](const ApiEnumValue& value, uint32_t) {
     enumerators += (enumerators.empty() ? "" : ", ") + std::string(Text(value.name)) + " = " +
                    std::to_string(value.value);
   });
@@ -66,13 +58,13 @@ void DescribePlugin(std::FILE* out, const LoadedPlugin& plugin) {
   std::fprintf(out, "%s (plugin API %s) from %s\n", plugin.Name().c_str(), plugin.ApiVersion().c_str(),
                plugin.Path().c_str());
   std::fprintf(out, "  functions (%u)%s\n", description.functionCount, description.functionCount ? ":" : "");
-  ForEach(description.functions, description.functionCount,
-          [&](const ApiFunction& function, uint32_t) { DescribeFunction(out, function); });
+  ForEachApiRecord(description.functions, description.functionCount,
+                   [&](const ApiFunction& function, uint32_t) { DescribeFunction(out, function); });
   std::fprintf(out, "  types (%u)%s\n", description.typeCount, description.typeCount ? ":" : "");
-  ForEach(description.types, description.typeCount,
-          [&](const ApiType& type, uint32_t) { DescribeType(out, type); });
+  ForEachApiRecord(description.types, description.typeCount,
+                   [&](const ApiType& type, uint32_t) { DescribeType(out, type); });
   std::fprintf(out, "  events (%u)%s\n", description.eventCount, description.eventCount ? ":" : "");
-  ForEach(description.events, description.eventCount, [&](const ApiEvent& event, uint32_t) {
+  ForEachApiRecord(description.events, description.eventCount, [&](const ApiEvent& event, uint32_t) {
     std::fprintf(out, "    %s (%s)", Text(event.name), Text(event.payloadTypeName));
     if (*Text(event.description) != '\0') std::fprintf(out, ": %s", event.description);
     std::fprintf(out, "\n");

@@ -134,9 +134,9 @@ HostResponse CallFunction(LoadedPlugin& plugin, const ApiFunction& function, con
   for (size_t i = 0; i < headers.size(); ++i) {
     headers[i] = RequestHeader{names[i].c_str(), request.headers[i].second.c_str()};
   }
-  const uint32_t method = MethodCodeOf(request.method);
+  const HttpMethod method = HttpMethodOfName(request.method);
   IncomingRequest incoming{};
-  incoming.method = method;
+  incoming.method = WireWord(method);
   incoming.path = request.path.c_str();
   incoming.headers = headers.empty() ? nullptr : headers.data();
   incoming.headerCount = static_cast<uint32_t>(headers.size());
@@ -144,7 +144,7 @@ HostResponse CallFunction(LoadedPlugin& plugin, const ApiFunction& function, con
   incoming.body = request.body.empty() ? nullptr : request.body.data();
   incoming.bodySize = static_cast<uint32_t>(request.body.size());
   incoming.requestContext = nextRequestNumber.fetch_add(1, std::memory_order_relaxed);
-  incoming.methodName = method == kRequestMethodOther ? request.method.c_str() : "";
+  incoming.methodName = method == HttpMethod::Other ? request.method.c_str() : "";
 
   ResponseRecord response;
   std::memset(&response, 0, sizeof(response));

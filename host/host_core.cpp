@@ -65,9 +65,7 @@ void HostCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* respo
 }
 
 void HostCore::AnswerItself(const Link& link, ResponseRecord* response, const IncomingRequest* request) {
-  const std::string method = request->method == kRequestMethodOther && request->methodName != nullptr
-                                 ? request->methodName
-                                 : RequestMethodName(request->method);
+  const std::string method(RequestMethodText(request->method, request->methodName));
   log_.Host(HostLogLevel::Okay, messages::kOutgoingRequest, link.pluginName.c_str(), method.c_str(),
             request->path != nullptr ? request->path : "", ArgumentsJson(*request).c_str());
   std::memset(response, 0, sizeof(*response));

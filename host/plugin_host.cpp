@@ -97,9 +97,7 @@ HostResponse PluginHost::Run(const HostRequest& request) {
 
 bool PluginHost::RouteOutgoing(const std::string& caller, ResponseRecord* response,
                                IncomingRequest* request) {
-  const std::string method = request->method == kRequestMethodOther && request->methodName != nullptr
-                                 ? request->methodName
-                                 : RequestMethodName(request->method);
+  const std::string method(RequestMethodText(request->method, request->methodName));
   const RouteLookup lookup = routes_.Find(method, request->path != nullptr ? request->path : "");
   if (lookup.outcome != RouteLookup::Outcome::Found) return false;
   // The caller's record goes to the callee as it is: the callee fills it and

@@ -1,133 +1,88 @@
-// The host's router over the functions' path templates and method codes.
+// The host's router over the functions' compiled path templates and methods.
 #include "host/route_table.h"
 
-#include <array>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "boundary/api_description.h"
+#include "boundary/api_reader.h"
+#include "boundary/percent_decoding.h"
 #include "boundary/request_method.h"
+#include "boundary/route_matcher.h"
 
 namespace zun::host {
 
 namespace {
 
-constexpr std::array<const char*, 7> kMethodNames = {"DELETE", "GET",  "HEAD", "OPTIONS",
-                                                     "PATCH",  "POST", "PUT"};
-
-void AppendLiteral(std::vector<TemplatePiece>& pieces, std::string_view text) {
-  if (text.empty()) return;
-  if (!pieces.empty() && pieces.back().kind == TemplatePiece::Kind::Literal) {
-    pieces.back().text += text;
-  } else {
-    pieces.push_back({TemplatePiece::Kind::Literal, std::string(text)});
-  }
+bool MethodAccepts(const Route& route, HttpMethod method, std::string_view methodName) {
+  if (route.method == HttpMethod::None) return true;
+  return route.method == method && (method != HttpMethod::Other || route.methodName == methodName);
 }
 
-bool MatchFrom(const std::vector<TemplatePiece>& pieces, size_t index, std::string_view path,
-               size_t& captured) {
-  if (index == pieces.size()) return path.empty();
-  const TemplatePiece& piece = pieces[index];
-  if (piece.kind == TemplatePiece::Kind::Literal) {
-    if (path.substr(0, piece.text.size()) != piece.text) return false;
-    return MatchFrom(pieces, index + 1, path.substr(piece.text.size()), captured);
+// The total length of the route's decoded parameters when the path matches
+// (a later placeholder of the same name replaces an earlier one), and
+// whether it has any; nothing when the path does not match.
+struct PathMatch {
+  size_t length = 0;
+  bool hasParameters = false;
+};
+
+std::optional<PathMatch> MatchPath(const CompiledRoute& route, std::string_view path,
+                                   std::vector<std::string_view>& captures) {
+  if (route.exact) {
+    if (path != route.exactPath) return std::nullopt;
+    return PathMatch{};
   }
-  // A placeholder takes as much as it may and gives back until the rest fits.
-  size_t longest = piece.kind == TemplatePiece::Kind::Rest ? path.size() : path.find('/');
-  if (longest == std::string_view::npos) longest = path.size();
-  for (size_t length = longest + 1; length-- > 0;) {
-    size_t rest = 0;
-    if (MatchFrom(pieces, index + 1, path.substr(length), rest)) {
-      captured += length + rest;
-      return true;
+  if (!MatchRoutePieces(route.pieces, path, captures)) return std::nullopt;
+  std::vector<std::pair<std::string_view, size_t>> named;
+  for (size_t index = 0; index < captures.size() && index < route.placeholders.size(); ++index) {
+    const std::string_view name = route.placeholders[index].name;
+    const size_t length = PercentDecode(captures[index]).size();
+    auto same =
+        std::find_if(named.begin(), named.end(), [&](const auto& entry) { return entry.first == name; });
+    if (same != named.end()) {
+      same->second = length;
+    } else {
+      named.emplace_back(name, length);
     }
   }
-  return false;
-}
-
-bool MethodAccepts(const Route& route, uint32_t code, std::string_view methodName) {
-  if (route.method == 0) return true;
-  if (route.method != code) return false;
-  return code != kRequestMethodOther || route.methodName == methodName;
+  PathMatch match;
+  match.hasParameters = !named.empty();
+  for (const auto& entry : named) match.length += entry.second;
+  return match;
 }
 
 }  // namespace
-
-std::vector<TemplatePiece> ParsePathTemplate(std::string_view pathTemplate) {
-  std::vector<TemplatePiece> pieces;
-  size_t at = 0;
-  while (at < pathTemplate.size()) {
-    const size_t open = pathTemplate.find('{', at);
-    const size_t close = open == std::string_view::npos ? open : pathTemplate.find('}', open);
-    if (close == std::string_view::npos) {
-      // An unclosed placeholder is dropped, as the plugin drops it.
-      AppendLiteral(pieces, pathTemplate.substr(at, open == std::string_view::npos ? open : open - at));
-      break;
-    }
-    AppendLiteral(pieces, pathTemplate.substr(at, open - at));
-    const char marker = open + 1 < close ? pathTemplate[open + 1] : '\0';
-    if (marker == '#') {
-      AppendLiteral(pieces, "#");
-      pieces.push_back({TemplatePiece::Kind::Rest, {}});
-    } else {
-      pieces.push_back({marker == '+' ? TemplatePiece::Kind::Rest : TemplatePiece::Kind::Segment, {}});
-    }
-    at = close + 1;
-  }
-  return pieces;
-}
-
-bool MatchPathPieces(const std::vector<TemplatePiece>& pieces, std::string_view path, size_t& captured) {
-  captured = 0;
-  return MatchFrom(pieces, 0, path, captured);
-}
-
-uint32_t MethodCodeOf(std::string_view methodName) {
-  for (size_t i = 0; i < kMethodNames.size(); ++i) {
-    if (methodName == kMethodNames[i]) return static_cast<uint32_t>(i + 1);
-  }
-  return kRequestMethodOther;
-}
-
-std::string MethodLabel(uint32_t method, std::string_view methodName) {
-  if (method == 0) return "*";
-  if (method == kRequestMethodOther) return std::string(methodName);
-  const char* name = RequestMethodName(method);
-  return *name == '\0' ? "?" : name;
-}
 
 void RouteTable::Add(LoadedPlugin* plugin, const ApiFunction& function) {
   Route route;
   route.plugin = plugin;
   route.function = &function;
-  route.method = RequestMethodCode(function.method);
-  if (route.method == kRequestMethodOther && function.methodName != nullptr)
-    route.methodName = function.methodName;
-  const char* pathTemplate = function.pathTemplate;
-  if (pathTemplate == nullptr || *pathTemplate == '\0')
-    pathTemplate = function.name == nullptr ? "" : function.name;
-  route.pathTemplate = pathTemplate;
-  route.pieces = ParsePathTemplate(route.pathTemplate);
-  route.exact = route.pieces.size() <= 1 &&
-                (route.pieces.empty() || route.pieces[0].kind == TemplatePiece::Kind::Literal);
+  route.method = FunctionMethod(function);
+  if (route.method == HttpMethod::Other) route.methodName = ApiText(function.methodName);
+  route.pathTemplate = FunctionRouteTemplate(function);
+  route.compiled = CompileRoute(route.pathTemplate);
   routes_.push_back(std::move(route));
 }
 
 RouteLookup RouteTable::Find(std::string_view methodName, std::string_view pathWithQuery) const {
   const std::string_view path = pathWithQuery.substr(0, pathWithQuery.find('?'));
-  const uint32_t code = MethodCodeOf(methodName);
+  const HttpMethod method = HttpMethodOfName(methodName);
   RouteLookup lookup;
   size_t best = 0;
+  std::vector<std::string_view> captures;
   for (const Route& route : routes_) {
-    size_t captured = 0;
-    if (!MatchPathPieces(route.pieces, path, captured)) continue;
-    if (!MethodAccepts(route, code, methodName)) {
+    const std::optional<PathMatch> match = MatchPath(route.compiled, path, captures);
+    if (!match) continue;
+    if (!MethodAccepts(route, method, methodName)) {
       lookup.allowedMethods.push_back(MethodLabel(route.method, route.methodName));
       continue;
     }
-    if (lookup.route == nullptr || captured < best || (route.exact && !lookup.route->exact)) {
-      lookup.route = &route;
-      best = captured;
-      if (route.exact) break;
-    }
+    if (lookup.route != nullptr && match->length >= best) continue;
+    lookup.route = &route;
+    best = match->length;
+    if (!match->hasParameters) break;
   }
   if (lookup.route != nullptr) {
     lookup.outcome = RouteLookup::Outcome::Found;

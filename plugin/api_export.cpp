@@ -9,6 +9,7 @@
 
 #include "binding/binding_context.h"
 #include "boundary/api_description_storage.h"
+#include "boundary/wire_codes.h"
 #include "remoting/handle_request.h"
 #include "remoting/remoting_server_context.h"
 
@@ -16,13 +17,20 @@ namespace zun {
 
 namespace {
 
-constexpr uint32_t kLastNativeTypeCode = 19;
-constexpr uint32_t kLastLocationCode = 5;
-constexpr uint32_t kLastMethodCode = 8;
+// The binding's native types travel as the wire's native type codes.
+static_assert(WireWord(NativeTypeCode::Bool) == static_cast<uint32_t>(BindingNativeType::Bool));
+static_assert(WireWord(NativeTypeCode::String) == static_cast<uint32_t>(BindingNativeType::String));
+static_assert(WireWord(NativeTypeCode::ByteArray) == static_cast<uint32_t>(BindingNativeType::ByteArray));
+static_assert(WireWord(NativeTypeCode::Vector) == static_cast<uint32_t>(BindingNativeType::Vector));
+static_assert(WireWord(NativeTypeCode::Struct) == static_cast<uint32_t>(BindingNativeType::Struct));
+static_assert(WireWord(kLastNativeTypeCode) == static_cast<uint32_t>(BindingNativeType::Map));
 
 const char* TextOf(const std::string& text) { return text.empty() ? kApiEmptyText : text.c_str(); }
 
-uint32_t CodeWithin(uint32_t code, uint32_t last) { return code <= last ? code : 0; }
+template <typename Code>
+uint32_t CodeWithin(uint32_t word, Code last) {
+  return WireWord(CodeOfWord(word, last));
+}
 
 uint32_t TypeCode(BindingNativeType code) {
   return CodeWithin(static_cast<uint32_t>(code), kLastNativeTypeCode);
@@ -117,11 +125,11 @@ void DescribeEndpoint(ApiDescriptionStorage& storage, const RemotingEndpoint& en
   const size_t firstLocation = storage.locations.size();
   for (const ArgumentLocation location : endpoint.argumentLocations) {
     storage.locations.emplace_back().location =
-        CodeWithin(static_cast<uint32_t>(location), kLastLocationCode);
+        CodeWithin(static_cast<uint32_t>(location), kLastArgumentLocation);
   }
   record.argumentLocations = LinkFrom(storage.locations, firstLocation);
   record.pathTemplate = TextOf(endpoint.pathTemplate);
-  record.method = CodeWithin(static_cast<uint32_t>(endpoint.method), kLastMethodCode);
+  record.method = CodeWithin(static_cast<uint32_t>(endpoint.method), kLastHttpMethod);
   record.endpointFlag = endpoint.flag;
   const size_t firstList = storage.textLists.size();
   for (const std::vector<std::string>& texts : endpoint.textLists) {

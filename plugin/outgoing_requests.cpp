@@ -68,7 +68,7 @@ std::optional<RequestError> PluginBase::SendPluginRequest(uint32_t method, const
 
 std::optional<RequestError> PluginBase::PostRequest(const std::string& path,
                                                     const RequestParameters& parameters) {
-  return SendPluginRequest(kRequestMethodPost, path, parameters);
+  return SendPluginRequest(WireWord(HttpMethod::Post), path, parameters);
 }
 
 std::future<std::optional<RequestError>> PluginTelemetrySink::SendTelemetryEvent(

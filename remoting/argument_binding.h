@@ -27,7 +27,7 @@
 #include <unordered_map>
 
 #include "binding/binding_result.h"
-#include "remoting/argument_location.h"
+#include "boundary/wire_codes.h"
 
 namespace zun {
 

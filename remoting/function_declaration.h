@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "binding/binding_type_ref.h"
-#include "remoting/argument_location.h"
-#include "remoting/http_method.h"
+#include "boundary/wire_codes.h"
 
 namespace zun {
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "remoting/argument_location.h"
-#include "remoting/http_method.h"
+#include "boundary/route_template.h"
+#include "boundary/wire_codes.h"
 #include "remoting/remoting_invoker.h"
-#include "remoting/route_template.h"
 
 namespace zun {
 

@@ -9,7 +9,7 @@
 
 #include "binding/binding_property.h"
 #include "binding/static_type.h"
-#include "remoting/http_method.h"
+#include "boundary/wire_codes.h"
 
 namespace zun {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "binding/binding_result.h"
+#include "boundary/wire_codes.h"
 #include "remoting/response_body_source.h"
 
 namespace zun {
@@ -16,7 +17,7 @@ namespace zun {
 struct RemotingResult {
   BindingResult result;
   uint8_t flags = 0;
-  uint32_t formatCode = 0;  // 1 JSON, 2 YAML, 3 MessagePack; others go out as 0
+  WireBodyFormat format = WireBodyFormat::Default;
   uint32_t statusCode = 0;  // 0: the core derives its answer from the error flag
   std::string text;
   std::map<std::string, std::string> headers;  // copied into the response in this order

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "binding/binding_function.h"
-#include "remoting/percent_decoding.h"
+#include "boundary/percent_decoding.h"
+#include "boundary/route_matcher.h"
 #include "remoting/remoting_endpoint.h"
-#include "remoting/route_matcher.h"
 
 namespace zun {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "remoting/http_method.h"
-#include "remoting/route_template.h"
+#include "boundary/route_template.h"
+#include "boundary/wire_codes.h"
 
 namespace zun {
 

@@ -15,10 +15,25 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/body_decoding.h"
 #include "remoting/remoting_result.h"
 #include "remoting/response_body_source.h"
 
 namespace zun {
+
+// A body format as the response record carries it.
+[[nodiscard]] constexpr WireBodyFormat WireFormatOf(BodyFormat format) {
+  switch (format) {
+    case BodyFormat::Json:
+      return WireBodyFormat::Json;
+    case BodyFormat::Yaml:
+      return WireBodyFormat::Yaml;
+    case BodyFormat::MessagePack:
+      return WireBodyFormat::MessagePack;
+    default:
+      return WireBodyFormat::Default;
+  }
+}
 
 class ResponseSettings {
  public:
@@ -38,9 +53,9 @@ class ResponseSettings {
     result_->headers.insert_or_assign(std::string(name), std::string(value));
     return *this;
   }
-  // 1 JSON, 2 YAML, 3 MessagePack.
-  ResponseSettings& Format(uint32_t code) {
-    result_->formatCode = code;
+  // The body's format; Unsupported leaves the choice to the core.
+  ResponseSettings& Format(BodyFormat format) {
+    result_->format = WireFormatOf(format);
     return *this;
   }
   ResponseSettings& Flags(uint8_t flags) {

@@ -25,8 +25,6 @@ using HeaderPair = const char* [2];
   return copy;
 }
 
-[[nodiscard]] uint32_t OutgoingFormatCode(uint32_t code) { return code >= 1 && code <= 3 ? code : 0; }
-
 uint32_t ZUN_CALL ReadBodySource(void* source, uintptr_t first, uintptr_t second, uintptr_t third) {
   return static_cast<ResponseBodySource*>(source)->Read(first, second, third);
 }
@@ -69,7 +67,7 @@ void WriteResponse(ResponseRecord& response, RemotingResult& result, const Bindi
     response.errorFlag = 1;
   }
   response.flags = result.flags;
-  response.formatCode = OutgoingFormatCode(result.formatCode);
+  response.formatCode = WireWord(result.format);
   response.statusCode = result.statusCode;
   const char* text = result.text.empty() ? nullptr : CopyText(result.text);
   response.text = text != nullptr ? text : kSharedEmptyText;

@@ -21,8 +21,8 @@ for folder in "${!rank[@]}"; do
 done
 # Outside the chain: the reference host (host/) talks to plugins only through
 # the boundary records, as the core does, so it includes boundary/ and none
-# of the framework's other folders; it keeps its own router over the path
-# templates. Example plugins (examples/) are built on the framework and never
+# of the framework's other folders; it routes with the boundary's route
+# grammar and matcher, as the plugins do. Example plugins (examples/) are built on the framework and never
 # include the host.
 declare -A outside_allowed=([host]="boundary host" [examples]="platform diagnostics binding builtins formats boundary remoting plugin examples")
 for folder in "${!outside_allowed[@]}"; do

@@ -24,6 +24,7 @@ const BODY_TYPES = [
 const FORBIDDEN_HEADERS = new Set(["accept-charset", "accept-encoding", "connection",
   "content-length", "cookie", "date", "expect", "host", "keep-alive", "origin", "referer",
   "te", "trailer", "transfer-encoding", "upgrade", "via"]);
+const FRAGMENT_ROUTE_TEXT = "A browser never sends the part of a URL after \"#\", so this page cannot send this route's fragment; use the curl line instead.";
 
 // ---------------------------------------------------------------- helpers
 
@@ -67,19 +68,12 @@ function list(value) {
 
 // ------------------------------------------------- reading the description
 // GET /_host/api answers a list of plugins, each with its functions, types
-// and events; types are named by kind ("string", "vector", "struct") with
-// the element kind and the registered type's name beside them.
+// and events; every type comes with its display text ("typeText":
+// "vector<Member>", "enum Privacy", "Party", "string"), which the page shows
+// as it is.
 
-// "vector<Member>", "enum Privacy", "Party", "string": a type as a reader wants it.
 function describeType(raw) {
-  const kind = text(raw && raw.type);
-  const name = text(raw && raw.typeName);
-  const element = text(raw && raw.elementType);
-  if (kind === "vector") return `vector<${name || element || "?"}>`;
-  if (kind === "map") return `map<string, ${name || element || "?"}>`;
-  if (kind === "enum") return name ? `enum ${name}` : "enum";
-  if (kind === "struct") return name || "struct";
-  return kind || "none";
+  return text(raw && raw.typeText) || "none";
 }
 
 function normalizeArgument(raw) {
@@ -311,13 +305,15 @@ function bodyFieldset(argument, formId) {
 }
 
 // Substitutes {name}, {+name} and {#name} placeholders; a {+rest} keeps its
-// slashes. A placeholder that is a whole path segment must be filled; one
-// inside a segment may stay empty (such as "/parties{query}", which carries
-// the query along).
+// slashes, and a {#name} is a "#" and its text (the route needs the "#" even
+// when the text is empty). A placeholder that is a whole path segment must be
+// filled; one inside a segment may stay empty (such as "/parties{query}",
+// which carries the query along).
 function fillTemplate(template, values) {
   const missing = [];
   const path = template.replace(/\{([+#]?)([^}]*)\}/g, (whole, kind, name, offset) => {
     const value = values.get(name);
+    if (kind === "#") return `#${encodeURIComponent(value || "")}`;
     if (value === undefined || value === "") {
       const end = offset + whole.length;
       const wholeSegment = template[offset - 1] === "/" && (end === template.length || template[end] === "/");
@@ -325,7 +321,6 @@ function fillTemplate(template, values) {
       return "";
     }
     if (kind === "+") return value.split("/").map(encodeURIComponent).join("/");
-    if (kind === "#") return `#${encodeURIComponent(value)}`;
     return encodeURIComponent(value);
   });
   return { path, missing };
@@ -365,6 +360,9 @@ function buildRequest(fn, form) {
       request.body = bodyInput.value;
     }
   }
+  // fetch cuts a URL at its "#", so a route with a fragment placeholder is
+  // tried with the curl line, which sends the whole request target.
+  if (path.includes("#")) return { error: FRAGMENT_ROUTE_TEXT, request };
   const forbidden = headers.find(([name]) => FORBIDDEN_HEADERS.has(name) || name.startsWith("sec-") || name.startsWith("proxy-"));
   if (forbidden) return { error: `A browser may not send the header ${forbidden[0]}; use the curl line instead.`, request };
   return { request };
@@ -419,7 +417,11 @@ function shellQuote(value) {
 
 // The same request as a curl line; a MessagePack body goes in as printf escapes.
 function curlLine(request) {
-  const parts = ["curl", "-i", "-X", request.method, shellQuote(location.origin + request.url)];
+  // A target with "#" goes as it is: curl, like a browser, drops a URL's fragment.
+  const target = request.url.includes("#")
+    ? ["--request-target", shellQuote(request.url), shellQuote(`${location.origin}/`)]
+    : [shellQuote(location.origin + request.url)];
+  const parts = ["curl", "-i", "-X", request.method, ...target];
   for (const [name, value] of request.headers) parts.push("-H", shellQuote(`${name}: ${value}`));
   if (request.contentType) parts.push("-H", shellQuote(`Content-Type: ${request.contentType}`));
   if (request.body instanceof Uint8Array) {

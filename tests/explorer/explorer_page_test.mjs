@@ -46,6 +46,7 @@ test("path templates: placeholders are filled and encoded by kind", () => {
     ["/parties/{id}", { id: "a b/c" }, "/parties/a%20b%2Fc", []],
     ["/files/{+rest}", { rest: "a b/c" }, "/files/a%20b/c", []],
     ["/page{#part}", { part: "x y" }, "/page#x%20y", []],
+    ["/page{#part}", {}, "/page#", []],
     ["/parties/{id}/members/{name}", { id: "1" }, "/parties/1/members/", ["name"]],
     ["/plain", {}, "/plain", []],
     ["/parties{query}", {}, "/parties", []],
@@ -69,4 +70,8 @@ test("the curl line quotes every argument for a POSIX shell", () => {
     "printf '\\x81\\xa1\\x61\\x01' | curl -i -X POST 'http://127.0.0.1:1/p' -H 'Content-Type: application/x-msgpack' --data-binary @-");
   const bare = { method: "GET", url: "/p", headers: [], contentType: null, body: null };
   assert.equal(page.curlLine(bare), "curl -i -X GET 'http://127.0.0.1:1/p'");
+  // A fragment is part of the route's path: it goes as the request target, which curl does not cut.
+  const fragment = { method: "GET", url: "/page#top?a=1", headers: [], contentType: null, body: null };
+  assert.equal(page.curlLine(fragment),
+    "curl -i -X GET --request-target '/page#top?a=1' 'http://127.0.0.1:1/'");
 });

@@ -300,7 +300,7 @@ TEST_F(RegistrationTest, RequestRecordAndResponseSettingsReachTheFunction) {
         response.Status(201)
             .Text("Created")
             .Header("location", request.path + "/" + invite.summonerId)
-            .Format(1);
+            .Format(BodyFormat::Json);
         response.Body(std::make_unique<FixedBody>(static_cast<uint32_t>(invite.summonerId.size())));
         return static_cast<uint32_t>(request.requestContext);
       });
@@ -318,7 +318,7 @@ TEST_F(RegistrationTest, RequestRecordAndResponseSettingsReachTheFunction) {
   EXPECT_EQ(Outcome(result), "u:5");
   EXPECT_EQ(result.statusCode, 201u);
   EXPECT_EQ(result.text, "Created");
-  EXPECT_EQ(result.formatCode, 1u);
+  EXPECT_EQ(result.format, WireBodyFormat::Json);
   EXPECT_EQ(result.headers, (std::map<std::string, std::string>{{"location", "/v1/invites/ann"}}));
   ASSERT_NE(result.bodySource, nullptr);
   EXPECT_EQ(result.bodySource->Size(), 3u);

@@ -8,6 +8,7 @@
 
 #include "binding/static_type.h"
 #include "remoting/remoting_messages.h"
+#include "remoting/response_settings.h"
 #include "remoting/response_writer.h"
 #include "remoting_fixtures.h"
 
@@ -176,7 +177,7 @@ TEST(HandleRequestTest, WritesTheFunctionsResultAndSettings) {
   invoker.text = "Created";
   invoker.headers = {{"X-B", "2"}, {"X-A", "1"}};
   invoker.flags = 0x5A;
-  invoker.formatCode = 3;
+  invoker.format = WireBodyFormat::MessagePack;
   RequestBuilder builder;
   builder.Path("/x");
   Response response;
@@ -188,7 +189,7 @@ TEST(HandleRequestTest, WritesTheFunctionsResultAndSettings) {
   EXPECT_STREQ(response.record.text, "Created");
   EXPECT_EQ(response.record.flags, 0x5A);
   const uint32_t format = response.record.formatCode;
-  EXPECT_EQ(format, 3u);
+  EXPECT_EQ(format, WireWord(WireBodyFormat::MessagePack));
   ASSERT_EQ(+response.record.headerCount, 2u);
   EXPECT_STREQ(response.record.headers[0][0], "X-A");  // the map's order
   EXPECT_STREQ(response.record.headers[0][1], "1");
@@ -198,17 +199,24 @@ TEST(HandleRequestTest, WritesTheFunctionsResultAndSettings) {
   EXPECT_EQ(+response.record.bodyRead, nullptr);
 }
 
-TEST(HandleRequestTest, FormatCodesOutsideOneToThreeGoOutAsZero) {
-  for (const uint32_t code : {0u, 1u, 2u, 3u, 4u, 0xFFFFFFFFu}) {
-    SCOPED_TRACE(code);
+TEST(HandleRequestTest, BodyFormatsGoOutAsTheirWireCodes) {
+  const struct {
+    BodyFormat chosen;
+    uint32_t written;
+  } rows[] = {{BodyFormat::Unsupported, 0},
+              {BodyFormat::Json, 1},
+              {BodyFormat::Yaml, 2},
+              {BodyFormat::MessagePack, 3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
     TestEndpoint endpoint("fn", {}, "/x");
-    endpoint.Invoker().formatCode = code;
+    endpoint.Invoker().format = WireFormatOf(row.chosen);
     RequestBuilder builder;
     builder.Path("/x");
     Response response;
     Dispatch(endpoint, builder, response);
     const uint32_t written = response.record.formatCode;
-    EXPECT_EQ(written, code <= 3 ? code : 0u);
+    EXPECT_EQ(written, row.written);
   }
 }
 

@@ -97,7 +97,7 @@ class CapturingInvoker : public RemotingInvoker {
     result.text = text;
     result.headers = headers;
     result.flags = flags;
-    result.formatCode = formatCode;
+    result.format = format;
     if (bodyLog) result.bodySource = std::make_unique<RecordingBodySource>(bodyLog, bodySize);
   }
   void ReleaseArguments(uintptr_t handleGiven) override { released.push_back(handleGiven); }
@@ -111,7 +111,7 @@ class CapturingInvoker : public RemotingInvoker {
   std::string text;
   std::map<std::string, std::string> headers;
   uint8_t flags = 0;
-  uint32_t formatCode = 0;
+  WireBodyFormat format = WireBodyFormat::Default;
   std::shared_ptr<BodySourceLog> bodyLog;
   uint32_t bodySize = 0;
   uintptr_t handle = 0;

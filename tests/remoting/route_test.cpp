@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "remoting/percent_decoding.h"
+#include "boundary/percent_decoding.h"
+#include "boundary/request_method.h"
+#include "boundary/route_matcher.h"
 #include "remoting/remoting_route.h"
-#include "remoting/route_matcher.h"
 #include "remoting_fixtures.h"
+#include "tests/support/shared_route_cases.h"
 
 namespace zun {
 namespace {
@@ -187,6 +190,27 @@ TEST(MatchRoutesTest, ChoosesTheRouteWithTheShortestParameters) {
   ASSERT_TRUE(MatchRoutes(shorter, routes));
   EXPECT_EQ(shorter.endpoint, &narrow.Endpoint());
   EXPECT_EQ(ParameterList(shorter.parameters), "tail=b");
+}
+
+// The same table runs against the host's router (tests/host/route_table_test.cpp).
+TEST(MatchRoutesTest, AnswersTheSharedRouteCases) {
+  for (const route_cases::RouteCase& row : route_cases::SharedRouteCases()) {
+    SCOPED_TRACE(row.line);
+    std::vector<std::unique_ptr<TestEndpoint>> endpoints;
+    std::vector<RemotingRoute> routes;
+    for (const route_cases::CaseRoute& route : row.routes) {
+      endpoints.push_back(std::make_unique<TestEndpoint>(route.name,
+                                                         std::vector<remoting_test::ArgumentSpec>{},
+                                                         route.pathTemplate, route.method, route.methodName));
+      routes.push_back(MakeRemotingRoute(endpoints.back()->Endpoint()));
+    }
+    RequestMatch match;
+    match.path = row.path;
+    match.method = HttpMethodOfName(row.method);
+    match.methodName = match.method == HttpMethod::Other ? row.method : "";
+    const bool chosen = MatchRoutes(match, routes);
+    EXPECT_EQ(chosen ? match.function->name : std::string(), row.chosen);
+  }
 }
 
 TEST(MatchRoutesTest, UsesTheEndpointsCompiledRouteOrCompilesOne) {

@@ -1,5 +1,5 @@
 // Percent decoding and query splitting.
-#include "remoting/percent_decoding.h"
+#include "boundary/percent_decoding.h"
 
 #include <cstdint>
 

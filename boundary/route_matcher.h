@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "remoting/route_template.h"
+#include "boundary/route_template.h"
 
 namespace zun {
 

@@ -1,5 +1,5 @@
 // Translation of path templates into route pieces and their regular-expression text.
-#include "remoting/route_template.h"
+#include "boundary/route_template.h"
 
 namespace zun {
 

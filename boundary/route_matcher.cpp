@@ -4,7 +4,7 @@
 // front, each capture takes the longest run its characters allow that ends
 // where the next piece can go on: the first match in the order a backtracking
 // matcher tries them, found without backtracking.
-#include "remoting/route_matcher.h"
+#include "boundary/route_matcher.h"
 
 #include <algorithm>
 #include <cstdint>
