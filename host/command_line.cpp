@@ -1,94 +1,167 @@
-// Parsing zun-host's command line.
+// Parsing zun-host's command line from its table of options.
 #include "host/command_line.h"
 
 #include <charconv>
+#include <limits>
 
 namespace zun::host {
 
 namespace {
 
-bool ParseSize(const std::string& text, size_t& value) {
+// What applying an option's value may need beyond the line itself.
+struct ParseState {
+  CommandLine& line;
+  std::string pendingEntry;
+};
+
+// Applies `value` (empty for a flag); the error text, or empty when it took.
+using ApplyOption = std::string (*)(ParseState& state, const std::string& value);
+
+struct OptionSpec {
+  const char* name;
+  const char* valueName;  // nullptr: a flag
+  const char* command;    // the command it belongs to; "" for all
+  const char* help;
+  ApplyOption apply;
+};
+
+bool ParseNumber(const std::string& text, size_t& value) {
   const char* end = text.data() + text.size();
   auto [stop, failure] = std::from_chars(text.data(), end, value);
   return failure == std::errc() && stop == end && !text.empty();
 }
 
-bool ParseLevel(const std::string& text, int& level) {
+// A positive whole number no larger than `most`, for the option `name`.
+template <typename Number>
+std::string ApplyPositive(const char* name, const char* unit, const std::string& value, Number& target,
+                          size_t most = std::numeric_limits<Number>::max()) {
+  size_t number = 0;
+  if (!ParseNumber(value, number) || number == 0 || number > most) {
+    return std::string(name) + " wants a positive number of " + unit;
+  }
+  target = static_cast<Number>(number);
+  return {};
+}
+
+std::string ApplyMilliseconds(const char* name, const std::string& value, std::chrono::milliseconds& target) {
+  size_t number = 0;
+  if (!ParseNumber(value, number) || number == 0) return std::string(name) + " wants a positive number of ms";
+  target = std::chrono::milliseconds(number);
+  return {};
+}
+
+std::string ApplyLevel(ParseState& state, const std::string& value) {
   static const char* const kNames[] = {"okay", "warn", "error", "always"};
   for (int i = 0; i < 4; ++i) {
-    if (text == kNames[i]) {
-      level = i;
-      return true;
+    if (value == kNames[i]) {
+      state.line.logLevel = i;
+      return {};
     }
   }
-  return false;
+  return "--log-level wants okay, warn, error or always";
 }
 
-// Parses an option that takes a value; false on a usage error.
-bool ParseValueOption(const std::string& name, const std::string& value, CommandLine& line,
-                      std::string& pendingEntry, std::string& error) {
+std::string ApplyHeader(ParseState& state, const std::string& value) {
+  const size_t colon = value.find(':');
+  if (colon == std::string::npos || colon == 0) return "-H wants name:value, not '" + value + "'";
+  const size_t start = value.find_first_not_of(' ', colon + 1);
+  state.line.headers.emplace_back(value.substr(0, colon),
+                                  start == std::string::npos ? "" : value.substr(start));
+  return {};
+}
+
+std::string ApplyPort(ParseState& state, const std::string& value) {
   size_t number = 0;
-  if (name == "--core-version") {
-    if (ParseCoreVersion(value, line.core)) return true;
-    error = "--core-version wants MAJOR.MINOR.PATCH, not '" + value + "'";
-  } else if (name == "--log-level") {
-    if (ParseLevel(value, line.logLevel)) return true;
-    error = "--log-level wants okay, warn, error or always";
-  } else if (name == "--entry") {
-    pendingEntry = value;
-    return true;
-  } else if (name == "-H") {
-    const size_t colon = value.find(':');
-    if (colon != std::string::npos && colon > 0) {
-      const size_t start = value.find_first_not_of(' ', colon + 1);
-      line.headers.emplace_back(value.substr(0, colon),
-                                start == std::string::npos ? "" : value.substr(start));
-      return true;
-    }
-    error = "-H wants name:value, not '" + value + "'";
-  } else if (name == "--content-type") {
-    line.contentType = value;
-    return true;
-  } else if (name == "--body") {
-    line.bodyFile = value;
-    return true;
-  } else if (name == "--port") {
-    if (ParseSize(value, number) && number <= 65535) {
-      line.port = static_cast<int>(number);
-      return true;
-    }
-    error = "--port wants a number from 0 to 65535";
-  } else if (name == "--max-body" || name == "--max-headers") {
-    if (ParseSize(value, number) && number > 0) {
-      (name == "--max-body" ? line.maxBody : line.maxHeaders) = number;
-      return true;
-    }
-    error = name + " wants a positive number of bytes";
-  }
-  return false;
+  if (!ParseNumber(value, number) || number > 65535) return "--port wants a number from 0 to 65535";
+  state.line.port = static_cast<int>(number);
+  return {};
 }
 
-bool TakesValue(const std::string& name) {
-  return name == "--core-version" || name == "--log-level" || name == "--entry" || name == "-H" ||
-         name == "--content-type" || name == "--body" || name == "--port" || name == "--max-body" ||
-         name == "--max-headers";
+// clang-format off
+const OptionSpec kOptions[] = {
+  {"--help", nullptr, "", "print this text and exit",
+   [](ParseState& s, const std::string&) { s.line.command = "help"; return std::string(); }},
+  {"--core-version", "X.Y.Z", "", "the core plugin API version the plugins are offered",
+   [](ParseState& s, const std::string& v) {
+     return ParseCoreVersion(v, s.line.core) ? std::string()
+                                             : "--core-version wants MAJOR.MINOR.PATCH, not '" + v + "'"; }},
+  {"--log-level", "okay|warn|error|always", "", "the lowest level printed", ApplyLevel},
+  {"--entry", "NAME", "", "the load entry of the PLUGIN after it",
+   [](ParseState& s, const std::string& v) { s.pendingEntry = v; return std::string(); }},
+  {"--json", nullptr, "describe", "describe as JSON",
+   [](ParseState& s, const std::string&) { s.line.json = true; return std::string(); }},
+  {"-H", "name:value", "call", "a request header (repeatable)", ApplyHeader},
+  {"--content-type", "TYPE", "call", "the body's content type (with --body)",
+   [](ParseState& s, const std::string& v) { s.line.contentType = v; return std::string(); }},
+  {"--body", "FILE", "call", "the request body ('-': standard input)",
+   [](ParseState& s, const std::string& v) { s.line.bodyFile = v; return std::string(); }},
+  {"--port", "N", "serve", "the port on 127.0.0.1 (0: any free one; default 8765)", ApplyPort},
+  {"--max-body", "BYTES", "serve", "the largest request body, any framing (default 1 MiB)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyPositive("--max-body", "bytes", v, s.line.limits.maxBody); }},
+  {"--max-headers", "BYTES", "serve", "the largest request line and header block (default 8 KiB)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyPositive("--max-headers", "bytes", v, s.line.limits.maxHeaders,
+                          std::numeric_limits<uint32_t>::max()); }},
+  {"--max-connections", "N", "serve", "connections open at once; more are refused (default 512)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyPositive("--max-connections", "connections", v, s.line.limits.maxConnections); }},
+  {"--backlog", "N", "serve", "connections queued before being accepted (default 128)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyPositive("--backlog", "connections", v, s.line.limits.backlog); }},
+  {"--workers", "N", "serve", "requests run at once (default 8)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyPositive("--workers", "threads", v, s.line.limits.workers, 1024); }},
+  {"--header-timeout", "MS", "serve", "time for a whole header block (default 10000)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyMilliseconds("--header-timeout", v, s.line.limits.headerTimeout); }},
+  {"--body-timeout", "MS", "serve", "time for a whole body (default 30000)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyMilliseconds("--body-timeout", v, s.line.limits.bodyTimeout); }},
+  {"--idle-timeout", "MS", "serve", "how long a kept-alive connection waits (default 5000)",
+   [](ParseState& s, const std::string& v) {
+     return ApplyMilliseconds("--idle-timeout", v, s.line.limits.idleTimeout); }},
+};
+// clang-format on
+
+const OptionSpec* FindOption(const std::string& name) {
+  for (const OptionSpec& option : kOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+// Checks what each command needs once every argument is read.
+std::string CheckCommand(CommandLine& line, const std::vector<std::string>& positional) {
+  if (line.command == "help") return {};
+  if (line.command != "describe" && line.command != "call" && line.command != "serve") {
+    return line.command.empty() ? "no command given" : "unknown command " + line.command;
+  }
+  if (line.command == "call") {
+    if (positional.size() < 2) return "call wants METHOD and PATH";
+    line.method = positional[0];
+    line.path = positional[1];
+    if (line.contentType.empty() != line.bodyFile.empty()) return "--content-type and --body go together";
+  }
+  if (line.plugins.empty()) return "no PLUGIN given";
+  return {};
 }
 
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::string& error) {
+  ParseState state{line, {}};
   std::vector<std::string> positional;
-  std::string pendingEntry;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--json") {
-      line.json = true;
-    } else if (TakesValue(argument)) {
-      if (i + 1 == arguments.size()) {
+    if (const OptionSpec* option = FindOption(argument)) {
+      if (option->valueName != nullptr && i + 1 == arguments.size()) {
         error = argument + " wants a value";
         return false;
       }
-      if (!ParseValueOption(argument, arguments[++i], line, pendingEntry, error)) return false;
+      error = option->apply(state, option->valueName != nullptr ? arguments[++i] : std::string());
+      if (!error.empty()) return false;
+      if (line.command == "help") return true;
     } else if (argument.size() > 1 && argument[0] == '-') {
       error = "unknown option " + argument;
       return false;
@@ -97,31 +170,35 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
     } else if (line.command == "call" && positional.size() < 2) {
       positional.push_back(argument);
     } else {
-      line.plugins.push_back(PluginSpec{argument, pendingEntry});
-      pendingEntry.clear();
+      line.plugins.push_back(PluginSpec{argument, state.pendingEntry});
+      state.pendingEntry.clear();
     }
   }
-  if (line.command != "describe" && line.command != "call" && line.command != "serve") {
-    error = line.command.empty() ? "no command given" : "unknown command " + line.command;
-    return false;
-  }
-  if (line.command == "call") {
-    if (positional.size() < 2) {
-      error = "call wants METHOD and PATH";
-      return false;
+  error = CheckCommand(line, positional);
+  return error.empty();
+}
+
+std::string UsageText() {
+  std::string text = "usage: zun-host [OPTIONS] COMMAND [OPTIONS] PLUGIN...\n";
+  const char* const sections[][2] = {
+      {"", "options of every command"},
+      {"describe", "describe PLUGIN...: the plugins' functions, types and events"},
+      {"call", "call METHOD PATH PLUGIN...: one request, answered on standard output"},
+      {"serve", "serve PLUGIN...: the plugins and the explorer page over HTTP"}};
+  for (const auto& [command, title] : sections) {
+    text += std::string("\n") + title + "\n";
+    for (const OptionSpec& option : kOptions) {
+      if (std::string_view(option.command) != command) continue;
+      std::string left = std::string("  ") + option.name;
+      if (option.valueName != nullptr) left += std::string(" ") + option.valueName;
+      left.resize(std::max<size_t>(left.size() + 2, 34), ' ');
+      text += left + option.help + "\n";
     }
-    line.method = positional[0];
-    line.path = positional[1];
-    if (line.contentType.empty() != line.bodyFile.empty()) {
-      error = "--content-type and --body go together";
-      return false;
-    }
   }
-  if (line.plugins.empty()) {
-    error = "no PLUGIN given";
-    return false;
-  }
-  return true;
+  text +=
+      "\nA PLUGIN is a module file; its load entry is load_ and the file name without\n"
+      "extension, '-' becoming '_', unless --entry names another.\n";
+  return text;
 }
 
 }  // namespace zun::host

@@ -1,11 +1,7 @@
-// zun-host's command line: the command, its options and the plugins.
-//
-//   zun-host [--core-version X.Y.Z] [--log-level okay|warn|error] COMMAND ...
-//     describe [--json] PLUGIN...
-//     call [-H name:value]... [--content-type T --body FILE] METHOD PATH PLUGIN...
-//     serve [--port N] [--max-body BYTES] [--max-headers BYTES] PLUGIN...
-//   --entry NAME before a PLUGIN names that module's load entry.
-// Options may stand anywhere after the program name.
+// zun-host's command line: the command, its options and the plugins. One
+// table of options makes both the parser and the usage text (UsageText).
+// Options may stand anywhere after the program name; --entry NAME before a
+// PLUGIN names that module's load entry.
 #pragma once
 
 #include <cstddef>
@@ -13,16 +9,15 @@
 #include <vector>
 
 #include "host/function_call.h"
+#include "host/http_limits.h"
 #include "host/plugin_module.h"
 
 namespace zun::host {
 
 inline constexpr int kDefaultPort = 8765;
-inline constexpr size_t kDefaultMaxBody = 1u << 20;
-inline constexpr size_t kDefaultMaxHeaders = 8u << 10;
 
 struct CommandLine {
-  std::string command;  // describe, call, serve
+  std::string command;  // describe, call, serve; "help" for --help
   CoreVersion core;
   int logLevel = 0;
   std::vector<PluginSpec> plugins;
@@ -36,12 +31,14 @@ struct CommandLine {
   std::string path;
   // serve
   int port = kDefaultPort;  // 0: any free port
-  size_t maxBody = kDefaultMaxBody;
-  size_t maxHeaders = kDefaultMaxHeaders;
+  HttpLimits limits;
 };
 
 // False with `error` set on a usage error.
 [[nodiscard]] bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line,
                                     std::string& error);
+
+// The usage text, generated from the table of options.
+[[nodiscard]] std::string UsageText();
 
 }  // namespace zun::host

@@ -18,8 +18,20 @@ inline constexpr const char* kUnknownPath = "No function of a loaded plugin answ
 inline constexpr const char* kWrongMethod = "%s is not answered for method %s (allowed: %s)";
 inline constexpr const char* kBodyTooLarge = "The request body is larger than %zu bytes";
 inline constexpr const char* kHeadersTooLarge = "The request headers are larger than %zu bytes";
-inline constexpr const char* kBadEventPayload = "The event payload is not valid JSON: %s (at offset %zu)";
+inline constexpr const char* kEventPayloadNotJson = "The event payload is not valid JSON: %s";
 inline constexpr const char* kNoSubscriber = "No plugin is subscribed to the event '%s'";
+inline constexpr const char* kTwoLengths = "The request has more than one Content-Length header";
+inline constexpr const char* kTwoHostsOrOrigins = "The request has more than one Host or Origin header";
+inline constexpr const char* kNulInHeader = "A request header holds a NUL character";
+inline constexpr const char* kNulInPath =
+    "The path %s holds an encoded NUL character (%%00), which no path argument may carry";
+inline constexpr const char* kHeaderTimeout = "The request headers did not arrive within %lld ms";
+inline constexpr const char* kBodyTimeout = "The request body did not arrive within %lld ms";
+inline constexpr const char* kBadFraming =
+    "The request's framing is not understood: Transfer-Encoding must end in chunked";
+inline constexpr const char* kUnreadable = "The request could not be read: %s";
+inline constexpr const char* kTooManyConnections =
+    "Too many connections: the server holds %zu at once; try again later";
 inline constexpr const char* kPluginError = "The function answered with an error and no message";
 
 // The core's own log lines.
@@ -32,40 +44,12 @@ inline constexpr const char* kDelivered = "event %s delivered to %u subscriber(s
 
 // serve.
 inline constexpr const char* kListening = "zun-host serving on http://127.0.0.1:%d";
-inline constexpr const char* kCannotListen = "cannot listen on 127.0.0.1:%d";
+inline constexpr const char* kCannotListen = "cannot listen on 127.0.0.1:%d: %s";
 inline constexpr const char* kStopping = "stopping: no new connections; finishing running requests";
 inline constexpr const char* kStopped = "stopped";
-inline constexpr const char* kNoServe =
-    "serve is not built into this flavour: it needs the cpp-httplib library of the flavour's architecture";
 
-// What the server answers by itself, by status.
-inline const char* HttpStatusText(int status) {
-  switch (status) {
-    case 400:
-      return "The request could not be read (a malformed request line or header, a header line over 8 KiB, "
-             "or a body without Content-Length)";
-    case 404:
-      return "Not found";
-    case 413:
-      return "Payload too large";
-    case 414:
-      return "Request target too long";
-    case 431:
-      return "Request header fields too large";
-    case 500:
-      return "Internal server error";
-    default:
-      return "The request could not be served";
-  }
-}
-
-// Usage.
-inline constexpr const char* kUsage =
-    "usage: zun-host [--core-version X.Y.Z] COMMAND [OPTIONS] PLUGIN...\n"
-    "  describe [--json] PLUGIN...\n"
-    "  call [-H name:value]... [--content-type TYPE --body FILE] METHOD PATH PLUGIN...\n"
-    "  serve [--port N] [--max-body BYTES] PLUGIN...\n"
-    "A PLUGIN is a module file; --entry NAME before it names its load entry\n"
-    "(default: load_ and the file name without extension, '-' becoming '_').\n";
+// The command line.
+inline constexpr const char* kUsagePrefix = "zun-host: %s\n";
+inline constexpr const char* kCannotReadBody = "cannot read %s\n";
 
 }  // namespace zun::host::messages

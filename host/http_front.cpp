@@ -1,12 +1,11 @@
-// Routing HTTP requests to the host's own endpoints and to plugin functions.
+// Screening requests and answering them from the host's endpoints or a
+// plugin function.
 #include "host/http_front.h"
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/api_json.h"
 #include "host/explorer_assets.h"
@@ -22,84 +21,61 @@ namespace zun::host {
 namespace {
 
 constexpr const char* kJsonType = "application/json";
-constexpr const char* kEventsPrefix = "/_host/events/";
-constexpr const char* kLogPath = "/_host/log";
 constexpr const char* kEventStreamType = "text/event-stream";
 constexpr std::string_view kDeliveredEventType = "event";
-// A log stream wakes this often to notice a stopping server, and writes a
-// comment line after this many idle wakes to notice a page that went away.
-constexpr std::chrono::milliseconds kLogWake{250};
-constexpr int kIdleWakesPerHeartbeat = 20;
-constexpr std::string_view kHeartbeat = ": idle\n\n";
+constexpr std::string_view kEventsPrefix = "/_host/events/";
 // The page loads only its own files and talks only to this server.
 constexpr const char* kExplorerPolicy =
     "default-src 'self'; img-src 'self' data:; object-src 'none'; base-uri 'none'; "
     "form-action 'self'; frame-ancestors 'none'";
 
-// Cross-origin grants are never the host's to give, not even a plugin's.
-bool IsCorsHeader(const std::string& name) {
-  constexpr std::string_view prefix = "access-control-";
-  if (name.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string BarePath(const std::string& target) { return target.substr(0, target.find('?')); }
+
+// The values of every header called `name`.
+std::vector<std::string_view> HeaderValues(const HeaderList& headers, std::string_view name) {
+  std::vector<std::string_view> values;
+  for (const auto& [field, value] : headers) {
+    if (EqualsIgnoringCase(field, name)) values.emplace_back(value);
   }
-  return true;
+  return values;
 }
 
-void Answer(httplib::Response& res, const HostResponse& answer) {
-  res.status = answer.status;
-  for (const auto& [name, value] : answer.headers) {
-    if (!IsCorsHeader(name)) res.set_header(name.c_str(), value);
-  }
-  res.set_content(answer.body, answer.contentType.empty() ? kJsonType : answer.contentType.c_str());
+bool HoldsNul(const HeaderList& headers) {
+  return std::any_of(headers.begin(), headers.end(), [](const auto& header) {
+    return header.first.find('\0') != std::string::npos || header.second.find('\0') != std::string::npos;
+  });
 }
 
-void AnswerJson(httplib::Response& res, int status, const rapidjson::StringBuffer& buffer) {
-  res.status = status;
-  res.set_content(std::string(buffer.GetString(), buffer.GetSize()), kJsonType);
+HostResponse JsonAnswer(const rapidjson::StringBuffer& buffer) {
+  HostResponse answer;
+  answer.status = 200;
+  answer.contentType = kJsonType;
+  answer.body.assign(buffer.GetString(), buffer.GetSize());
+  return answer;
 }
 
-HostRequest ToHostRequest(const httplib::Request& req) {
-  HostRequest request;
-  request.method = req.method;
-  request.path = req.target.empty() ? req.path : req.target;
-  for (const auto& [name, value] : req.headers) {
-    // The server's own bookkeeping headers are not the client's.
-    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
-      continue;
-    request.headers.emplace_back(name, value);
-  }
-  request.contentType = req.get_header_value("Content-Type");
-  request.body = req.body;
-  return request;
-}
-
-size_t HeaderBytes(const httplib::Request& req) {
-  size_t total = req.target.size();
-  for (const auto& [name, value] : req.headers) total += name.size() + value.size() + 4;
-  return total;
-}
-
-// Answers a JSON array with one entry per loaded plugin, written by `write`.
+// A JSON array with one entry per loaded plugin, written by `write`.
 template <typename WritePlugin>
-void AnswerPerPlugin(httplib::Response& res, PluginHost& host, WritePlugin write) {
+EndpointAnswer PerPlugin(PluginHost& host, WritePlugin write) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartArray();
   for (const auto& plugin : host.Plugins()) write(writer, *plugin);
   writer.EndArray();
-  AnswerJson(res, 200, buffer);
+  return EndpointAnswer{JsonAnswer(buffer), nullptr};
 }
 
-void ServeApi(httplib::Response& res, PluginHost& host) {
-  AnswerPerPlugin(res, host, [](JsonWriter& writer, const auto& plugin) { WritePluginJson(writer, plugin); });
-}
-
-void ServeMemory(httplib::Response& res, PluginHost& host) {
-  AnswerPerPlugin(res, host, [](JsonWriter& writer, const auto& plugin) { WriteMemoryJson(writer, plugin); });
-}
-
-void ServeSubscriptions(httplib::Response& res, PluginHost& host) {
+EndpointAnswer Subscriptions(PluginHost& host) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartArray();
@@ -114,10 +90,11 @@ void ServeSubscriptions(httplib::Response& res, PluginHost& host) {
     writer.EndObject();
   }
   writer.EndArray();
-  AnswerJson(res, 200, buffer);
+  return EndpointAnswer{JsonAnswer(buffer), nullptr};
 }
 
-// Tells the live log's readers that an event went out, with its payload.
+// Tells the live log's readers that an event went out, with its payload; a
+// payload too long for the live log goes as a cut text.
 void PublishDelivery(LogStream& liveLog, const std::string& name, unsigned reached,
                      std::string_view payload) {
   rapidjson::StringBuffer buffer;
@@ -128,27 +105,28 @@ void PublishDelivery(LogStream& liveLog, const std::string& name, unsigned reach
   writer.Key("delivered");
   writer.Uint(reached);
   writer.Key("payload");
-  writer.RawValue(payload.data(), payload.size(), rapidjson::kObjectType);
+  if (payload.size() <= kLiveLogTextLimit) {
+    writer.RawValue(payload.data(), payload.size(), rapidjson::kObjectType);
+  } else {
+    const std::string cut = CutForLiveLog(payload);
+    writer.String(cut.data(), static_cast<rapidjson::SizeType>(cut.size()));
+  }
   writer.EndObject();
   liveLog.Publish(
       ServerSentEvent(kDeliveredEventType, std::string_view(buffer.GetString(), buffer.GetSize())));
 }
 
-void DeliverEvent(const httplib::Request& req, httplib::Response& res, PluginHost& host, LogStream& liveLog) {
-  const std::string name = req.path.substr(std::string(kEventsPrefix).size());
+EndpointAnswer DeliverEvent(const HostRequest& request, PluginHost& host, LogStream& liveLog) {
+  const std::string name = BarePath(request.path).substr(kEventsPrefix.size());
   FlatTree payload;
   std::string error;
   const std::string_view payloadText =
-      req.body.empty() ? std::string_view("null") : std::string_view(req.body);
+      request.body.empty() ? std::string_view("null") : std::string_view(request.body);
   if (!payload.Parse(payloadText, error)) {
-    Answer(res, ErrorResponse(400, "The event payload is not valid JSON: " + error));
-    return;
+    return {ErrorResponse(400, Printf(messages::kEventPayloadNotJson, error.c_str())), nullptr};
   }
   const unsigned reached = host.Core().DeliverEvent(name, payload.Root());
-  if (reached == 0) {
-    Answer(res, ErrorResponse(404, Printf(messages::kNoSubscriber, name.c_str())));
-    return;
-  }
+  if (reached == 0) return {ErrorResponse(404, Printf(messages::kNoSubscriber, name.c_str())), nullptr};
   PublishDelivery(liveLog, name, reached, payloadText);
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
@@ -158,107 +136,92 @@ void DeliverEvent(const httplib::Request& req, httplib::Response& res, PluginHos
   writer.Key("delivered");
   writer.Uint(reached);
   writer.EndObject();
-  AnswerJson(res, 200, buffer);
+  return EndpointAnswer{JsonAnswer(buffer), nullptr};
 }
 
-// Server-Sent Events: the host's and the plugins' log lines, and deliveries.
-void ServeLiveLog(httplib::Response& res, const std::shared_ptr<LogStream>& liveLog) {
-  std::shared_ptr<LogStream::Reader> reader = liveLog->Open();
-  auto idleWakes = std::make_shared<int>(0);
-  res.set_header("Cache-Control", "no-store");
-  res.set_chunked_content_provider(kEventStreamType, [reader, idleWakes](size_t, httplib::DataSink& sink) {
-    std::optional<std::string> messages = reader->Next(kLogWake);
-    if (!messages) {
-      sink.done();
-      return true;
-    }
-    if (!messages->empty()) {
-      *idleWakes = 0;
-      return sink.write(messages->data(), messages->size());
-    }
-    if (++*idleWakes < kIdleWakesPerHeartbeat) return true;
-    *idleWakes = 0;
-    return sink.write(kHeartbeat.data(), kHeartbeat.size());
-  });
+EndpointAnswer LiveLog(const HostRequest& request, LogStream& liveLog) {
+  EndpointAnswer answer;
+  answer.response.status = 200;
+  answer.response.contentType = kEventStreamType;
+  answer.response.headers.emplace_back("Cache-Control", "no-store");
+  // A HEAD learns the stream's headers without opening one.
+  if (request.method != "HEAD") answer.eventStream = liveLog.Open();
+  return answer;
 }
 
-// The explorer page at "/" and its files under /_host/explorer/.
-bool ServeExplorer(const httplib::Request& req, httplib::Response& res) {
-  const ExplorerAsset* asset = FindExplorerAsset(req.path);
-  if ((req.method != "GET" && req.method != "HEAD") || asset == nullptr) return false;
-  res.set_header("Cache-Control", "no-cache");
-  res.set_header("X-Content-Type-Options", "nosniff");
-  res.set_header("Content-Security-Policy", kExplorerPolicy);
-  res.set_content(std::string(asset->body), std::string(asset->contentType).c_str());
-  return true;
-}
-
-// Answers 403 to what the loopback guard refuses; see host/request_guard.h.
-bool RefuseUnguarded(const httplib::Request& req, httplib::Response& res) {
-  const std::string hostHeader = req.get_header_value("Host");
-  const std::string originHeader = req.get_header_value("Origin");
-  GuardedRequest guarded{req.method, req.path, std::nullopt, std::nullopt};
-  if (req.has_header("Host")) guarded.host = hostHeader;
-  if (req.has_header("Origin")) guarded.origin = originHeader;
-  const GuardVerdict verdict = GuardRequest(guarded, static_cast<uint16_t>(req.local_port));
-  if (verdict == GuardVerdict::Answer) return false;
-  Answer(res, ErrorResponse(kGuardRefusalStatus, std::string(GuardRefusalMessage(verdict))));
-  return true;
-}
-
-bool ServeHostEndpoint(const httplib::Request& req, httplib::Response& res, PluginHost& host,
-                       const std::shared_ptr<LogStream>& liveLog) {
-  if (ServeExplorer(req, res)) return true;
-  if (req.path.rfind("/_host/", 0) != 0) return false;
-  if (req.method == "GET" && req.path == kLogPath) {
-    ServeLiveLog(res, liveLog);
-  } else if (req.method == "GET" && req.path == "/_host/api") {
-    ServeApi(res, host);
-  } else if (req.method == "GET" && req.path == "/_host/memory") {
-    ServeMemory(res, host);
-  } else if (req.method == "GET" && req.path == "/_host/events") {
-    ServeSubscriptions(res, host);
-  } else if (req.method == "POST" && req.path.rfind(kEventsPrefix, 0) == 0 &&
-             req.path.size() > std::string(kEventsPrefix).size()) {
-    DeliverEvent(req, res, host, *liveLog);
-  } else {
-    return false;
+EndpointAnswer ExplorerFile(const HostRequest& request) {
+  const ExplorerAsset* asset = FindExplorerAsset(BarePath(request.path));
+  if (asset == nullptr) {
+    return {ErrorResponse(404, Printf(messages::kUnknownPath, BarePath(request.path).c_str())), nullptr};
   }
-  return true;
+  HostResponse answer;
+  answer.status = 200;
+  answer.contentType = std::string(asset->contentType);
+  answer.body = std::string(asset->body);
+  answer.headers = {{"Cache-Control", "no-cache"},
+                    {"X-Content-Type-Options", "nosniff"},
+                    {"Content-Security-Policy", kExplorerPolicy}};
+  return EndpointAnswer{std::move(answer), nullptr};
 }
 
 }  // namespace
 
-void InstallHttpFront(httplib::Server& server, PluginHost& host, const HttpLimits& limits,
-                      std::shared_ptr<LogStream> liveLog) {
-  server.set_payload_max_length(limits.maxBody);
-  // Runs once the headers are read and before the body is.
-  server.set_pre_routing_handler([limits](const httplib::Request& req, httplib::Response& res) {
-    if (RefuseUnguarded(req, res)) return httplib::Server::HandlerResponse::Handled;
-    if (HeaderBytes(req) <= limits.maxHeaders) return httplib::Server::HandlerResponse::Unhandled;
-    Answer(res, ErrorResponse(431, Printf(messages::kHeadersTooLarge, limits.maxHeaders)));
-    return httplib::Server::HandlerResponse::Handled;
+bool IsServerOwnedHeader(std::string_view name) {
+  return StartsIgnoringCase(name, "access-control-") || EqualsIgnoringCase(name, "content-length") ||
+         EqualsIgnoringCase(name, "transfer-encoding") || EqualsIgnoringCase(name, "connection");
+}
+
+HttpFront::HttpFront(PluginHost& host, std::shared_ptr<LogStream> liveLog)
+    : host_(host), liveLog_(std::move(liveLog)) {
+  RegisterEndpoints();
+}
+
+void HttpFront::RegisterEndpoints() {
+  PluginHost& host = host_;
+  LogStream& liveLog = *liveLog_;
+  endpoints_.Add("GET", "/", ExplorerFile);
+  endpoints_.AddPrefix("GET", "/_host/explorer/", ExplorerFile);
+  endpoints_.Add("GET", "/_host/log",
+                 [&liveLog](const HostRequest& request) { return LiveLog(request, liveLog); });
+  endpoints_.Add("GET", "/_host/api", [&host](const HostRequest&) {
+    return PerPlugin(host, [](JsonWriter& writer, const auto& plugin) { WritePluginJson(writer, plugin); });
   });
-  const auto handler = [&host, liveLog](const httplib::Request& req, httplib::Response& res) {
-    if (ServeHostEndpoint(req, res, host, liveLog)) return;
-    Answer(res, host.Run(ToHostRequest(req)));
-  };
-  server.Get(".*", handler);
-  server.Post(".*", handler);
-  server.Put(".*", handler);
-  server.Patch(".*", handler);
-  server.Delete(".*", handler);
-  server.Options(".*", handler);
-  // What cpp-httplib answers by itself (an oversized body, a malformed
-  // request) gets the same {"error": text} shape.
-  server.set_error_handler(
-      httplib::Server::HandlerWithResponse([limits](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        const std::string text = res.status == 413 ? Printf(messages::kBodyTooLarge, limits.maxBody)
-                                                   : messages::HttpStatusText(res.status);
-        Answer(res, ErrorResponse(res.status, text));
-        return httplib::Server::HandlerResponse::Handled;
-      }));
+  endpoints_.Add("GET", "/_host/memory", [&host](const HostRequest&) {
+    return PerPlugin(host, [](JsonWriter& writer, const auto& plugin) { WriteMemoryJson(writer, plugin); });
+  });
+  endpoints_.Add("GET", "/_host/events", [&host](const HostRequest&) { return Subscriptions(host); });
+  endpoints_.AddPrefix("POST", std::string(kEventsPrefix), [&host, &liveLog](const HostRequest& request) {
+    return DeliverEvent(request, host, liveLog);
+  });
+}
+
+std::optional<HostResponse> HttpFront::Screen(const HostRequest& headers, uint16_t serverPort) const {
+  const std::vector<std::string_view> hosts = HeaderValues(headers.headers, "Host");
+  const std::vector<std::string_view> origins = HeaderValues(headers.headers, "Origin");
+  if (HeaderValues(headers.headers, "Content-Length").size() > 1) {
+    return ErrorResponse(400, messages::kTwoLengths);
+  }
+  if (hosts.size() > 1 || origins.size() > 1) return ErrorResponse(400, messages::kTwoHostsOrOrigins);
+  if (HoldsNul(headers.headers)) return ErrorResponse(400, messages::kNulInHeader);
+  GuardedRequest guarded{headers.method, headers.path, std::nullopt, std::nullopt};
+  if (!hosts.empty()) guarded.host = hosts.front();
+  if (!origins.empty()) guarded.origin = origins.front();
+  const GuardVerdict verdict = GuardRequest(guarded, serverPort);
+  if (verdict != GuardVerdict::Answer) {
+    return ErrorResponse(kGuardRefusalStatus, std::string(GuardRefusalMessage(verdict)));
+  }
+  // A NUL would end the argument early inside the plugin.
+  if (BarePath(headers.path).find("%00") != std::string::npos) {
+    return ErrorResponse(400, Printf(messages::kNulInPath, BarePath(headers.path).c_str()));
+  }
+  return std::nullopt;
+}
+
+EndpointAnswer HttpFront::Respond(const HostRequest& request) {
+  if (const EndpointTable::Handler* handler = endpoints_.Find(request.method, request.path)) {
+    return (*handler)(request);
+  }
+  return EndpointAnswer{host_.Run(request), nullptr};
 }
 
 }  // namespace zun::host

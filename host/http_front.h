@@ -1,4 +1,4 @@
-// The HTTP face of zun-host serve, installed on a cpp-httplib server:
+// What zun-host serve answers, apart from the HTTP transport:
 //
 //   GET  /                      the explorer page (files under /_host/explorer/)
 //   GET  /_host/log             the live log as Server-Sent Events: "log"
@@ -13,33 +13,52 @@
 //                               path template (404 unknown path, 405 wrong
 //                               method)
 //
-// Request bodies larger than the body limit are answered 413, header blocks
-// larger than the header limit 431; every error answer is {"error": text}.
-// Before all of that the loopback guard answers 403 to a foreign Host and to
-// a foreign page's state-changing request (host/request_guard.h), and no
-// answer carries a CORS header, not even one a plugin set.
+// A request is screened once its headers are read, before its body is: the
+// loopback guard answers 403 to a foreign Host and to a foreign page's
+// state-changing request (host/request_guard.h), and a header block that
+// could be read two ways (two Host or Origin headers, a NUL) or a path
+// argument holding a NUL is refused with 400. Every error answer is
+// {"error": text}, and no answer carries a CORS header, not even one a
+// plugin set.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
-namespace httplib {
-class Server;
-}
+#include "host/endpoint_table.h"
+#include "host/function_call.h"
 
 namespace zun::host {
 
 class PluginHost;
 class LogStream;
 
-struct HttpLimits {
-  size_t maxBody = 0;
-  size_t maxHeaders = 0;
+class HttpFront {
+ public:
+  // `liveLog` feeds GET /_host/log; the caller publishes into it and closes
+  // it when the server stops.
+  HttpFront(PluginHost& host, std::shared_ptr<LogStream> liveLog);
+
+  // The refusal of a request whose headers alone condemn it; std::nullopt
+  // when its body may be read and the request answered.
+  [[nodiscard]] std::optional<HostResponse> Screen(const HostRequest& headers, uint16_t serverPort) const;
+
+  // Answers a screened request; may run on any thread.
+  [[nodiscard]] EndpointAnswer Respond(const HostRequest& request);
+
+  [[nodiscard]] const EndpointTable& Endpoints() const { return endpoints_; }
+
+ private:
+  void RegisterEndpoints();
+
+  PluginHost& host_;
+  std::shared_ptr<LogStream> liveLog_;
+  EndpointTable endpoints_;
 };
 
-// `liveLog` feeds GET /_host/log; the caller publishes the log lines into it
-// and closes it when the server stops.
-void InstallHttpFront(httplib::Server& server, PluginHost& host, const HttpLimits& limits,
-                      std::shared_ptr<LogStream> liveLog);
+// Drops the headers an answer may not carry (CORS grants, and the framing
+// that only the server sets).
+[[nodiscard]] bool IsServerOwnedHeader(std::string_view name);
 
 }  // namespace zun::host

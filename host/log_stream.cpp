@@ -26,6 +26,16 @@ std::string ServerSentEvent(std::string_view type, std::string_view data) {
   return message;
 }
 
+std::string CutForLiveLog(std::string_view text) {
+  if (text.size() <= kLiveLogTextLimit) return std::string(text);
+  size_t end = kLiveLogTextLimit;
+  // Continuation bytes are 10xxxxxx: back off to the start of a character.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  std::string cut(text.substr(0, end));
+  cut += "... (" + std::to_string(text.size()) + " bytes)";
+  return cut;
+}
+
 std::string LogLineJson(std::string_view source, std::string_view level, std::string_view text) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -36,7 +46,7 @@ std::string LogLineJson(std::string_view source, std::string_view level, std::st
   writer.StartObject();
   member("source", source);
   member("level", level);
-  member("text", text);
+  member("text", CutForLiveLog(text));
   writer.EndObject();
   return std::string(buffer.GetString(), buffer.GetSize());
 }

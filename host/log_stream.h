@@ -24,10 +24,18 @@ namespace zun::host {
 // early or forge a field.
 [[nodiscard]] std::string ServerSentEvent(std::string_view type, std::string_view data);
 
-// The data of a log message: {"source": ..., "level": ..., "text": ...}.
+// The data of a log message: {"source": ..., "level": ..., "text": ...}, the
+// text cut as CutForLiveLog does.
 [[nodiscard]] std::string LogLineJson(std::string_view source, std::string_view level, std::string_view text);
 
 inline constexpr std::string_view kLogEventType = "log";
+
+// A log line's text or an event's payload longer than this is cut in the live
+// log, with its full length shown, so the backlog stays bounded in bytes.
+inline constexpr size_t kLiveLogTextLimit = 4096;
+// `text` itself, or its first kLiveLogTextLimit bytes (never half a UTF-8
+// character) followed by "... (N bytes)".
+[[nodiscard]] std::string CutForLiveLog(std::string_view text);
 // Sent to a reader in place of the messages it lost, after their count.
 inline constexpr std::string_view kDroppedText = " log lines were dropped: the page read too slowly";
 

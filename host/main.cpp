@@ -1,6 +1,7 @@
 // zun-host: loads plugin modules the way the core does and describes them,
 // calls one of their functions, or serves them over HTTP on 127.0.0.1.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,10 +9,9 @@
 #include "host/command_line.h"
 #include "host/describe_command.h"
 #include "host/host_messages.h"
+#include "host/log_stream.h"
 #include "host/plugin_host.h"
-#if ZUN_HOST_SERVE
 #include "host/serve_command.h"
-#endif
 
 namespace {
 
@@ -24,7 +24,7 @@ int RunCall(zun::host::PluginHost& host, const zun::host::CommandLine& line) {
   request.headers = line.headers;
   request.contentType = line.contentType;
   if (!line.bodyFile.empty() && !zun::host::ReadBodyFile(line.bodyFile, request.body)) {
-    std::fprintf(stderr, "cannot read %s\n", line.bodyFile.c_str());
+    std::fprintf(stderr, zun::host::messages::kCannotReadBody, line.bodyFile.c_str());
     return kUsageError;
   }
   if (!request.contentType.empty()) request.headers.emplace_back("Content-Type", request.contentType);
@@ -38,19 +38,18 @@ int main(int argc, char** argv) {
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
-    std::fprintf(stderr, "zun-host: %s\n%s", error.c_str(), messages::kUsage);
+    std::fprintf(stderr, messages::kUsagePrefix, error.c_str());
+    std::fputs(UsageText().c_str(), stderr);
     return kUsageError;
   }
-#if ZUN_HOST_SERVE
-  if (line.command == "serve") BlockStopSignals();  // before any thread starts
-#else
-  if (line.command == "serve") {
-    std::fprintf(stderr, "zun-host: %s\n", messages::kNoServe);
-    return kUsageError;
+  if (line.command == "help") {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
   }
-#endif
   PluginHost host;
   host.Log().SetMinimumLevel(line.logLevel);
+  // Attached before loading, so the live log holds the load lines.
+  std::shared_ptr<LogStream> liveLog = line.command == "serve" ? AttachLiveLog(host.Log()) : nullptr;
   const unsigned failed = host.LoadAll(line.plugins, line.core);
   if (host.Plugins().empty()) {
     host.Log().Host(HostLogLevel::Error, "%s", messages::kNoPluginLoaded);
@@ -63,9 +62,7 @@ int main(int argc, char** argv) {
   } else if (line.command == "call") {
     status = RunCall(host, line);
   } else {
-#if ZUN_HOST_SERVE
-    status = Serve(host, ServeOptions{line.port, HttpLimits{line.maxBody, line.maxHeaders}});
-#endif
+    status = Serve(host, ServeOptions{line.port, line.limits}, liveLog);
   }
   host.UnloadAll();
   return status;

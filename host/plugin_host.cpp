@@ -74,10 +74,15 @@ void PluginHost::UnloadAll() {
 HostResponse PluginHost::Run(const HostRequest& request) {
   RouteLookup lookup = routes_.Find(request.method, request.path);
   // HEAD is answered by the GET function when no function takes HEAD itself
-  // (the server sends the headers only).
+  // (the server sends the headers only); the function is called as for GET,
+  // which its dispatcher expects.
   if (lookup.outcome != RouteLookup::Outcome::Found && request.method == "HEAD") {
     const RouteLookup asGet = routes_.Find("GET", request.path);
-    if (asGet.outcome == RouteLookup::Outcome::Found) lookup = asGet;
+    if (asGet.outcome == RouteLookup::Outcome::Found) {
+      HostRequest getRequest = request;
+      getRequest.method = "GET";
+      return CallFunction(*asGet.route->plugin, *asGet.route->function, getRequest);
+    }
   }
   switch (lookup.outcome) {
     case RouteLookup::Outcome::UnknownPath:

@@ -3,24 +3,27 @@
 // then the caller unloads every plugin.
 #pragma once
 
-#include "host/http_front.h"
+#include <memory>
+
+#include "host/http_limits.h"
 
 namespace zun::host {
 
+class HostLog;
+class LogStream;
 class PluginHost;
 
 struct ServeOptions {
   int port = 0;  // 0: any free port
   HttpLimits limits;
-  unsigned threads = 32;  // requests served at once
 };
 
-// Blocks SIGINT and SIGTERM in the calling thread and every thread it
-// starts afterwards; call before loading plugins.
-void BlockStopSignals();
+// A live log fed with every line of `log` from now on; attach it before
+// loading plugins so that a page opened later sees how they were loaded.
+[[nodiscard]] std::shared_ptr<LogStream> AttachLiveLog(HostLog& log);
 
 // Serves until a stop signal; prints the address on standard output first.
 // The exit status: 0 after a stop, 1 when the port cannot be bound.
-int Serve(PluginHost& host, const ServeOptions& options);
+int Serve(PluginHost& host, const ServeOptions& options, std::shared_ptr<LogStream> liveLog);
 
 }  // namespace zun::host

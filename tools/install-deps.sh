@@ -14,8 +14,8 @@ native_packages=(
   libfmt-dev nlohmann-json3-dev libmsgpack-cxx-dev libyaml-cpp-dev libspdlog-dev
   chromium nodejs
 )
-# The reference host (zun-host serve) and its end-to-end tests.
-native_packages+=(libcpp-httplib-dev curl)
+# The reference host (zun-host serve, on Boost.Beast) and its end-to-end tests.
+native_packages+=(libboost-dev curl)
 x86_packages=(g++-multilib qemu-user libyaml-dev:i386)
 
 # The Windows flavours: MinGW-w64 cross compilers, Wine, cross-built libyaml.

@@ -37,6 +37,33 @@ TEST(LogStreamTest, LogLineJsonEscapesText) {
             R"({"source":"zun-party-demo","level":"warn","text":"said \"hi\"\n\u0001"})");
 }
 
+// Long texts are cut so that the backlog stays bounded in bytes; a cut never
+// splits a UTF-8 character.
+TEST(LogStreamTest, LongTextsAreCutWithTheirLengthShown) {
+  const std::string limit(kLiveLogTextLimit, 'a');
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  struct Row {
+    std::string text;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"short", "short"},
+      {limit, limit},
+      {limit + "b", limit + "... (4097 bytes)"},
+      // The limit falls inside the euro sign: the cut stops before it.
+      {std::string(kLiveLogTextLimit - 1, 'a') + euro,
+       std::string(kLiveLogTextLimit - 1, 'a') + "... (4098 bytes)"},
+      {std::string(kLiveLogTextLimit - 3, 'a') + euro + "z",
+       std::string(kLiveLogTextLimit - 3, 'a') + euro + "... (4097 bytes)"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CutForLiveLog(row.text), row.expected) << row.text.size();
+  }
+  const std::string json = LogLineJson("p", "okay", std::string(100000, 'x'));
+  EXPECT_LT(json.size(), kLiveLogTextLimit + 100);
+  EXPECT_NE(json.find("... (100000 bytes)"), std::string::npos);
+}
+
 TEST(LogStreamTest, ReadersGetTheBacklogThenWhatIsPublished) {
   LogStream stream(LogStream::Options{.backlog = 2, .readerQueue = 10});
   stream.Publish("1");

@@ -29,8 +29,35 @@ TEST(CommandLineTest, CommandsTakeTheirOptionsAndPlugins) {
   EXPECT_EQ(call.plugins[1].entry, "");
   const CommandLine serve = Parse({"serve", "--port", "0", "--max-body", "100", "x.so"});
   EXPECT_EQ(serve.port, 0);
-  EXPECT_EQ(serve.maxBody, 100u);
+  EXPECT_EQ(serve.limits.maxBody, 100u);
   EXPECT_TRUE(Parse({"describe", "--json", "x.so"}).json);
+}
+
+TEST(CommandLineTest, ServeTakesEveryLimit) {
+  const CommandLine serve =
+      Parse({"serve", "--max-headers", "2048", "--max-connections", "9", "--backlog", "256", "--workers", "3",
+             "--header-timeout", "1500", "--body-timeout", "2500", "--idle-timeout", "700", "x.so"});
+  EXPECT_EQ(serve.limits.maxHeaders, 2048u);
+  EXPECT_EQ(serve.limits.maxConnections, 9u);
+  EXPECT_EQ(serve.limits.backlog, 256);
+  EXPECT_EQ(serve.limits.workers, 3u);
+  EXPECT_EQ(serve.limits.headerTimeout.count(), 1500);
+  EXPECT_EQ(serve.limits.bodyTimeout.count(), 2500);
+  EXPECT_EQ(serve.limits.idleTimeout.count(), 700);
+  EXPECT_GE(HttpLimits{}.backlog, 128);
+}
+
+// --help stands alone, anywhere; the usage lists every option of the table.
+TEST(CommandLineTest, HelpNeedsNothingElseAndTheUsageListsEveryOption) {
+  EXPECT_EQ(Parse({"--help"}).command, "help");
+  EXPECT_EQ(Parse({"serve", "--help"}).command, "help");
+  const std::string usage = UsageText();
+  for (const char* option :
+       {"--help", "--core-version", "--log-level", "--entry", "--json", "-H", "--content-type", "--body",
+        "--port", "--max-body", "--max-headers", "--max-connections", "--backlog", "--workers",
+        "--header-timeout", "--body-timeout", "--idle-timeout"}) {
+    EXPECT_NE(usage.find(std::string("  ") + option + " "), std::string::npos) << option;
+  }
 }
 
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
@@ -48,6 +75,11 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"call", "-H", "novalue", "GET", "/", "x.so"}, "-H wants name:value, not 'novalue'"},
       {{"describe", "--verbose", "x.so"}, "unknown option --verbose"},
       {{"describe", "x.so", "--entry"}, "--entry wants a value"},
+      {{"serve", "--max-body", "0", "x.so"}, "--max-body wants a positive number of bytes"},
+      {{"serve", "--max-headers", "9999999999", "x.so"}, "--max-headers wants a positive number of bytes"},
+      {{"serve", "--backlog", "-1", "x.so"}, "--backlog wants a positive number of connections"},
+      {{"serve", "--idle-timeout", "1s", "x.so"}, "--idle-timeout wants a positive number of ms"},
+      {{"serve", "--log-level", "loud", "x.so"}, "--log-level wants okay, warn, error or always"},
   };
   for (const auto& row : rows) {
     std::string error;

@@ -13,7 +13,7 @@ start_host "$work/host.log" --max-body 4096 --max-headers 2048 "$parties" "$test
 
 # Routing and what the response record says.
 expect_eq "GET through a path template" \
-  '200 {"method":2,"path":"/echo/x?y=1","headers":"accept,host,user-agent,x-tag","tag":"red","contentType":"","body":"<none>","methodName":""}' \
+  '200 {"method":2,"path":"/echo/x?y=1","headers":"host,user-agent,accept,x-tag","tag":"red","contentType":"","body":"<none>","methodName":""}' \
   "$(request GET '/echo/x?y=1' -H 'X-Tag: red')"
 expect_eq "status and headers the function set" "201" "$(request POST /things -d '' | cut -d' ' -f1)"
 expect_contains "header the function set" "Location: /things/1" "$(curl -s -i -X POST -d '' "$base/things")"
