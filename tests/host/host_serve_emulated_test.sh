@@ -38,7 +38,7 @@ expect_contains "a party created" '201 {' "$(request POST /parties "${json[@]}" 
 expect_contains "and listed" '"name":"Launch"' "$(request GET /parties)"
 expect_eq "HEAD on a function" "200" "$(curl -s -I -o /dev/null -w '%{http_code}' "$base/parties")"
 expect_contains "the API description" '"name":"CreateParty"' "$(request GET /_host/api)"
-expect_contains "the explorer page" "200 <!DOCTYPE html>" "$(request GET /)"
+expect_contains "the explorer page" "200 <!doctype html>" "$(request GET /)"
 expect_eq "a chunked body past the limit" "413" \
   "$(head -c 2000000 /dev/zero | curl -s -o /dev/null -w '%{http_code}' -H 'Transfer-Encoding: chunked' \
     --data-binary @- "${json[@]}" "$base/parties")"
