@@ -7,7 +7,7 @@
 namespace zun::host {
 
 namespace {
-__attribute__((format(printf, 1, 0))) std::string VPrintf(const char* format, va_list arguments) {
+ZUN_HOST_PRINTF(1, 0) std::string VPrintf(const char* format, va_list arguments) {
   va_list copy;
   va_copy(copy, arguments);
   const int length = std::vsnprintf(nullptr, 0, format, copy);

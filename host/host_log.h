@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// Lets the compiler check printf-style arguments; on Windows the C++ runtime
+// formats with the MinGW printf, which knows the C99 sizes (%zu, %lld).
+#if defined(_WIN32)
+#define ZUN_HOST_PRINTF(text_index, first_index) __attribute__((format(gnu_printf, text_index, first_index)))
+#else
+#define ZUN_HOST_PRINTF(text_index, first_index) __attribute__((format(printf, text_index, first_index)))
+#endif
+
 namespace zun::host {
 
 // The plugin log levels as the plugins send them, and the host's own lines.
@@ -30,7 +38,7 @@ class HostLog {
   void SetMinimumLevel(int32_t minimum) { minimum_ = minimum; }
   void Write(const std::string& source, int32_t level, const std::string& text);
   // A host line made from a printf format.
-  void Host(HostLogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void Host(HostLogLevel level, const char* format, ...) ZUN_HOST_PRINTF(3, 4);
   void AddListener(Listener listener);
 
  private:
@@ -40,6 +48,6 @@ class HostLog {
 };
 
 // A printf format into a std::string.
-[[nodiscard]] std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[nodiscard]] std::string Printf(const char* format, ...) ZUN_HOST_PRINTF(1, 2);
 
 }  // namespace zun::host

@@ -1,14 +1,13 @@
-// Loading a plugin module: dlopen, the entry, the handshake, Initialize,
-// Unload.
+// Loading a plugin module: the library, the entry, the handshake,
+// Initialize, Unload.
 #include "host/plugin_module.h"
-
-#include <dlfcn.h>
 
 #include <cstdio>
 
 #include "boundary/plugin_handshake.h"
 #include "host/host_log.h"
 #include "host/host_messages.h"
+#include "host/module_library.h"
 
 namespace zun::host {
 
@@ -29,7 +28,7 @@ std::string VersionText(uint32_t major, uint32_t minor, uint32_t patch) {
 }
 
 std::string EntryNameForModule(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);
@@ -41,13 +40,14 @@ std::string EntryNameForModule(const std::string& path) {
 
 std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const PluginSpec& spec, const CoreVersion& core,
                                                  std::string& error) {
-  void* library = dlopen(spec.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string reason;
+  void* library = OpenModuleLibrary(spec.path, reason);
   if (library == nullptr) {
-    error = Printf(messages::kCannotOpenModule, spec.path.c_str(), dlerror());
+    error = Printf(messages::kCannotOpenModule, spec.path.c_str(), reason.c_str());
     return nullptr;
   }
   const std::string entryName = spec.entry.empty() ? EntryNameForModule(spec.path) : spec.entry;
-  auto entry = reinterpret_cast<LoadZunPartiesFn>(dlsym(library, entryName.c_str()));
+  auto entry = reinterpret_cast<LoadZunPartiesFn>(FindModuleEntry(library, entryName));
   if (entry == nullptr) {
     error = Printf(messages::kNoEntry, spec.path.c_str(), entryName.c_str());
     return nullptr;

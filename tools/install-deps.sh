@@ -15,7 +15,7 @@ native_packages=(
   chromium nodejs
 )
 # The reference host (zun-host serve, on Boost.Beast) and its end-to-end tests.
-native_packages+=(libboost-dev curl)
+native_packages+=(libboost-dev curl wrk)
 x86_packages=(g++-multilib qemu-user libyaml-dev:i386)
 
 # The Windows flavours: MinGW-w64 cross compilers, Wine, cross-built libyaml.

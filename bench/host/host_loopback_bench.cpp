@@ -1,15 +1,15 @@
 // Requests per second over loopback: a GET answered by a plugin function
-// through zun-host (routing, the request and response records, the result
-// written as JSON) against a bare cpp-httplib handler that answers the same
-// JSON document, both served by one server in this process, with the same
-// keep-alive clients. The summary gives both rates and their ratio.
+// through zun-host serve's server (screening, the worker pool, routing, the
+// request and response records, the result written as JSON) against a bare
+// Boost.Beast server that answers the same JSON document, both in this
+// process, with the same keep-alive clients. The summary gives both rates and
+// their ratio. (host_wrk_bench.sh measures the same pair under wrk.)
 //
 // The plugin and the path come from ZUN_BENCH_PLUGIN and ZUN_BENCH_PATH when
 // set (a POST to ZUN_BENCH_SEED with the JSON body ZUN_BENCH_SEED_BODY runs
 // once first, to create a record); by default the example plugin's list of
 // one party.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,13 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/host/bare_beast_server.h"
 #include "host/http_front.h"
+#include "host/http_server.h"
 #include "host/log_stream.h"
 #include "host/plugin_host.h"
 
 namespace {
 
-constexpr const char* kBarePath = "/_bench/bare";
 constexpr int kClients = 4;
 
 std::string Setting(const char* name, const char* fallback) {
@@ -34,18 +35,20 @@ std::string Setting(const char* name, const char* fallback) {
   return value != nullptr && *value != '\0' ? value : fallback;
 }
 
-// The host, its server on a free loopback port, and the document the bare
-// handler answers.
-struct LoopbackServer {
+// The host, its server on a free loopback port, and the bare server
+// answering the document the plugin answers.
+struct LoopbackServers {
   zun::host::PluginHost host;
-  httplib::Server server;
+  std::unique_ptr<zun::host::HttpFront> front;
+  std::unique_ptr<zun::host::HttpServer> server;
+  std::unique_ptr<zun::bench::BareBeastServer> bare;
   std::thread thread;
   int port = 0;
   std::string path;
   std::string document;
   bool ready = false;
 
-  LoopbackServer() {
+  LoopbackServers() {
     host.Log().SetMinimumLevel(2);
     const std::string plugin = Setting("ZUN_BENCH_PLUGIN", ZUN_BENCH_DEFAULT_PLUGIN);
     path = Setting("ZUN_BENCH_PATH", ZUN_BENCH_DEFAULT_PATH);
@@ -61,44 +64,52 @@ struct LoopbackServer {
       return;
     }
     document = answer.body;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kClients + 2); };
-    server.set_keep_alive_max_count(1u << 30);
-    server.set_tcp_nodelay(true);
-    server.Get(kBarePath, [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(document, "application/json");
-    });
-    zun::host::InstallHttpFront(server, host, zun::host::HttpLimits{1u << 20, 8u << 10},
-                                std::make_shared<zun::host::LogStream>());
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    ready = port > 0;
+    front = std::make_unique<zun::host::HttpFront>(host, std::make_shared<zun::host::LogStream>());
+    server = std::make_unique<zun::host::HttpServer>(*front, zun::host::HttpLimits{});
+    std::string error;
+    port = server->Listen(0, error);
+    if (port == 0) return;
+    thread = std::thread([this] { server->Run(); });
+    bare = std::make_unique<zun::bench::BareBeastServer>(document);
+    bare->RunInBackground();
+    ready = true;
     std::printf("document of %zu bytes from GET %s\n", document.size(), path.c_str());
   }
-  ~LoopbackServer() {
-    server.stop();
+  ~LoopbackServers() {
+    if (server) server->Stop();
     if (thread.joinable()) thread.join();
     host.UnloadAll();
   }
+  LoopbackServers(const LoopbackServers&) = delete;
+  LoopbackServers& operator=(const LoopbackServers&) = delete;
 };
 
-LoopbackServer& Server() {
-  static LoopbackServer server;
-  return server;
+LoopbackServers& Servers() {
+  static LoopbackServers servers;
+  return servers;
 }
 
-// `expectedSize` 0: any body.
-void RunClient(benchmark::State& state, const std::string& path, size_t expectedSize) {
-  LoopbackServer& server = Server();
-  if (!server.ready) {
-    state.SkipWithError("the server did not start");
+// GETs `path` from 127.0.0.1:`port` over one kept-alive connection; the
+// body must be `expectedSize` bytes.
+void RunClient(benchmark::State& state, int port, const std::string& path, size_t expectedSize) {
+  namespace net = boost::asio;
+  namespace http = boost::beast::http;
+  if (!Servers().ready) {
+    state.SkipWithError("the servers did not start");
     return;
   }
-  httplib::Client client("127.0.0.1", server.port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
+  net::io_context io;
+  net::ip::tcp::socket socket(io);
+  socket.connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+  socket.set_option(net::ip::tcp::no_delay(true));
+  http::request<http::empty_body> request(http::verb::get, path, 11);
+  request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+  boost::beast::flat_buffer buffer;
   for (auto _ : state) {
-    const httplib::Result result = client.Get(path.c_str());
-    if (!result || result->status != 200 || (expectedSize != 0 && result->body.size() != expectedSize)) {
+    http::write(socket, request);
+    http::response<http::string_body> response;
+    http::read(socket, buffer, response);
+    if (response.result_int() != 200 || response.body().size() != expectedSize) {
       state.SkipWithError("a request failed");
       break;
     }
@@ -106,14 +117,18 @@ void RunClient(benchmark::State& state, const std::string& path, size_t expected
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_PluginGet(benchmark::State& state) { RunClient(state, Server().path, 0); }
-void BM_BareHandlerGet(benchmark::State& state) { RunClient(state, kBarePath, Server().document.size()); }
+void BM_PluginGet(benchmark::State& state) {
+  RunClient(state, Servers().port, Servers().path, Servers().document.size());
+}
+void BM_BareServerGet(benchmark::State& state) {
+  RunClient(state, Servers().ready ? Servers().bare->Port() : 0, Servers().path, Servers().document.size());
+}
 
 // Short repetitions of both, interleaved in random order (see main), so that
 // the other tenants of a shared machine weigh on both alike.
 constexpr int kRepetitions = 16;
 BENCHMARK(BM_PluginGet)->Threads(kClients)->UseRealTime()->MinTime(0.25)->Repetitions(kRepetitions);
-BENCHMARK(BM_BareHandlerGet)->Threads(kClients)->UseRealTime()->MinTime(0.25)->Repetitions(kRepetitions);
+BENCHMARK(BM_BareServerGet)->Threads(kClients)->UseRealTime()->MinTime(0.25)->Repetitions(kRepetitions);
 
 // Prints the table as usual and keeps each benchmark's best request rate
 // over its repetitions: the one least disturbed.
@@ -143,12 +158,12 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plugin = reporter.rates["BM_PluginGet"];
-  const double bare = reporter.rates["BM_BareHandlerGet"];
+  const double bare = reporter.rates["BM_BareServerGet"];
   if (plugin > 0 && bare > 0) {
     std::printf("\nrequests per second over loopback, %d keep-alive clients, best of %d:\n", kClients,
                 kRepetitions);
     std::printf(
-        "  through the plugin   %10.0f\n  bare handler         %10.0f\n  ratio plugin/bare    %10.2f\n",
+        "  through the plugin   %10.0f\n  bare server          %10.0f\n  ratio plugin/bare    %10.2f\n",
         plugin, bare, plugin / bare);
   }
   benchmark::Shutdown();

@@ -1,0 +1,16 @@
+// A plugin module file opened as the system's shared library, and the
+// entries it exports. Modules stay loaded until the process ends, as the
+// core keeps them.
+#pragma once
+
+#include <string>
+
+namespace zun::host {
+
+// The opened module; null with `error` set when it cannot be opened.
+[[nodiscard]] void* OpenModuleLibrary(const std::string& path, std::string& error);
+
+// The address of the exported entry `name`; null when there is none.
+[[nodiscard]] void* FindModuleEntry(void* library, const std::string& name);
+
+}  // namespace zun::host
