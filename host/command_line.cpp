@@ -46,6 +46,9 @@ bool ParseValueOption(const std::string& name, const std::string& value, Command
       return true;
     }
     error = "-H wants name:value, not '" + value + "'";
+  } else if (name == "--plugin") {
+    line.pluginName = value;
+    return true;
   } else if (name == "--content-type") {
     line.contentType = value;
     return true;
@@ -70,8 +73,8 @@ bool ParseValueOption(const std::string& name, const std::string& value, Command
 
 bool TakesValue(const std::string& name) {
   return name == "--core-version" || name == "--log-level" || name == "--entry" || name == "-H" ||
-         name == "--content-type" || name == "--body" || name == "--port" || name == "--max-body" ||
-         name == "--max-headers";
+         name == "--plugin" || name == "--content-type" || name == "--body" || name == "--port" ||
+         name == "--max-body" || name == "--max-headers";
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
       pendingEntry.clear();
     }
   }
-  if (line.command != "describe" && line.command != "call" && line.command != "serve") {
+  if (line.command != "describe" && line.command != "call" && line.command != "serve" &&
+      line.command != "openapi") {
     error = line.command.empty() ? "no command given" : "unknown command " + line.command;
     return false;
   }

@@ -4,6 +4,7 @@
 //     describe [--json] PLUGIN...
 //     call [-H name:value]... [--content-type T --body FILE] METHOD PATH PLUGIN...
 //     serve [--port N] [--max-body BYTES] [--max-headers BYTES] PLUGIN...
+//     openapi [--plugin NAME] PLUGIN...
 //   --entry NAME before a PLUGIN names that module's load entry.
 // Options may stand anywhere after the program name.
 #pragma once
@@ -22,7 +23,7 @@ inline constexpr size_t kDefaultMaxBody = 1u << 20;
 inline constexpr size_t kDefaultMaxHeaders = 8u << 10;
 
 struct CommandLine {
-  std::string command;  // describe, call, serve
+  std::string command;  // describe, call, serve, openapi
   CoreVersion core;
   int logLevel = 0;
   std::vector<PluginSpec> plugins;
@@ -38,6 +39,8 @@ struct CommandLine {
   int port = kDefaultPort;  // 0: any free port
   size_t maxBody = kDefaultMaxBody;
   size_t maxHeaders = kDefaultMaxHeaders;
+  // openapi: the plugin described; empty when only one is loaded
+  std::string pluginName;
 };
 
 // False with `error` set on a usage error.

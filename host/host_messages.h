@@ -65,6 +65,7 @@ inline constexpr const char* kUsage =
     "  describe [--json] PLUGIN...\n"
     "  call [-H name:value]... [--content-type TYPE --body FILE] METHOD PATH PLUGIN...\n"
     "  serve [--port N] [--max-body BYTES] PLUGIN...\n"
+    "  openapi [--plugin NAME] PLUGIN...\n"
     "A PLUGIN is a module file; --entry NAME before it names its load entry\n"
     "(default: load_ and the file name without extension, '-' becoming '_').\n";
 

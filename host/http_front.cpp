@@ -14,6 +14,7 @@
 #include "host/host_messages.h"
 #include "host/log_stream.h"
 #include "host/memory_report.h"
+#include "host/openapi_command.h"
 #include "host/plugin_host.h"
 #include "host/request_guard.h"
 
@@ -117,6 +118,15 @@ void ServeSubscriptions(httplib::Response& res, PluginHost& host) {
   AnswerJson(res, 200, buffer);
 }
 
+// GET /_host/openapi.json[?plugin=NAME]: the plugin's OpenAPI document.
+void ServeOpenApi(const httplib::Request& req, httplib::Response& res, PluginHost& host) {
+  std::string error;
+  const LoadedPlugin* plugin = ChoosePlugin(host, req.get_param_value("plugin"), error);
+  if (plugin == nullptr) return Answer(res, ErrorResponse(404, error));
+  res.status = 200;
+  res.set_content(OpenApiDocumentOf(host, *plugin), kJsonType);
+}
+
 // Tells the live log's readers that an event went out, with its payload.
 void PublishDelivery(LogStream& liveLog, const std::string& name, unsigned reached,
                      std::string_view payload) {
@@ -214,6 +224,8 @@ bool ServeHostEndpoint(const httplib::Request& req, httplib::Response& res, Plug
     ServeLiveLog(res, liveLog);
   } else if (req.method == "GET" && req.path == "/_host/api") {
     ServeApi(res, host);
+  } else if (req.method == "GET" && req.path == "/_host/openapi.json") {
+    ServeOpenApi(req, res, host);
   } else if (req.method == "GET" && req.path == "/_host/memory") {
     ServeMemory(res, host);
   } else if (req.method == "GET" && req.path == "/_host/events") {

@@ -8,6 +8,7 @@
 #include "host/command_line.h"
 #include "host/describe_command.h"
 #include "host/host_messages.h"
+#include "host/openapi_command.h"
 #include "host/plugin_host.h"
 #if ZUN_HOST_SERVE
 #include "host/serve_command.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     status = failed == 0 ? 0 : 1;
   } else if (line.command == "call") {
     status = RunCall(host, line);
+  } else if (line.command == "openapi") {
+    status = PrintOpenApi(stdout, host, line.pluginName);
   } else {
 #if ZUN_HOST_SERVE
     status = Serve(host, ServeOptions{line.port, HttpLimits{line.maxBody, line.maxHeaders}});
