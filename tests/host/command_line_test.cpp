@@ -31,6 +31,10 @@ TEST(CommandLineTest, CommandsTakeTheirOptionsAndPlugins) {
   EXPECT_EQ(serve.port, 0);
   EXPECT_EQ(serve.maxBody, 100u);
   EXPECT_TRUE(Parse({"describe", "--json", "x.so"}).json);
+  const CommandLine openapi = Parse({"openapi", "--plugin", "zun-party-demo", "a.so", "b.so"});
+  EXPECT_EQ(openapi.command, "openapi");
+  EXPECT_EQ(openapi.pluginName, "zun-party-demo");
+  EXPECT_EQ(openapi.plugins.size(), 2u);
 }
 
 TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
@@ -48,6 +52,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"call", "-H", "novalue", "GET", "/", "x.so"}, "-H wants name:value, not 'novalue'"},
       {{"describe", "--verbose", "x.so"}, "unknown option --verbose"},
       {{"describe", "x.so", "--entry"}, "--entry wants a value"},
+      {{"openapi", "x.so", "--plugin"}, "--plugin wants a value"},
+      {{"openapi"}, "no PLUGIN given"},
   };
   for (const auto& row : rows) {
     std::string error;
