@@ -95,6 +95,8 @@ const OptionSpec kOptions[] = {
    [](ParseState& s, const std::string& v) { s.line.contentType = v; return std::string(); }},
   {"--body", "FILE", "call", "the request body ('-': standard input)",
    [](ParseState& s, const std::string& v) { s.line.bodyFile = v; return std::string(); }},
+  {"--plugin", "NAME", "openapi", "the plugin described when several are loaded",
+   [](ParseState& s, const std::string& v) { s.line.pluginName = v; return std::string(); }},
   {"--port", "N", "serve", "the port on 127.0.0.1 (0: any free one; default 8765)", ApplyPort},
   {"--max-body", "BYTES", "serve", "the largest request body, any framing (default 1 MiB)",
    [](ParseState& s, const std::string& v) {
@@ -134,7 +136,8 @@ const OptionSpec* FindOption(const std::string& name) {
 // Checks what each command needs once every argument is read.
 std::string CheckCommand(CommandLine& line, const std::vector<std::string>& positional) {
   if (line.command == "help") return {};
-  if (line.command != "describe" && line.command != "call" && line.command != "serve") {
+  if (line.command != "describe" && line.command != "call" && line.command != "serve" &&
+      line.command != "openapi") {
     return line.command.empty() ? "no command given" : "unknown command " + line.command;
   }
   if (line.command == "call") {
@@ -184,7 +187,8 @@ std::string UsageText() {
       {"", "options of every command"},
       {"describe", "describe PLUGIN...: the plugins' functions, types and events"},
       {"call", "call METHOD PATH PLUGIN...: one request, answered on standard output"},
-      {"serve", "serve PLUGIN...: the plugins and the explorer page over HTTP"}};
+      {"serve", "serve PLUGIN...: the plugins and the explorer page over HTTP"},
+      {"openapi", "openapi PLUGIN...: a plugin's API as an OpenAPI 3.1 document on standard output"}};
   for (const auto& [command, title] : sections) {
     text += std::string("\n") + title + "\n";
     for (const OptionSpec& option : kOptions) {

@@ -17,7 +17,7 @@ namespace zun::host {
 inline constexpr int kDefaultPort = 8765;
 
 struct CommandLine {
-  std::string command;  // describe, call, serve; "help" for --help
+  std::string command;  // describe, call, serve, openapi; "help" for --help
   CoreVersion core;
   int logLevel = 0;
   std::vector<PluginSpec> plugins;
@@ -32,6 +32,8 @@ struct CommandLine {
   // serve
   int port = kDefaultPort;  // 0: any free port
   HttpLimits limits;
+  // openapi: the plugin described; empty when only one is loaded
+  std::string pluginName;
 };
 
 // False with `error` set on a usage error.

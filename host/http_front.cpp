@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "boundary/percent_decoding.h"
 #include "host/api_json.h"
 #include "host/explorer_assets.h"
 #include "host/flat_json.h"
 #include "host/host_messages.h"
 #include "host/log_stream.h"
 #include "host/memory_report.h"
+#include "host/openapi_command.h"
 #include "host/plugin_host.h"
 #include "host/request_guard.h"
 
@@ -91,6 +93,22 @@ EndpointAnswer Subscriptions(PluginHost& host) {
   }
   writer.EndArray();
   return EndpointAnswer{JsonAnswer(buffer), nullptr};
+}
+
+// GET /_host/openapi.json[?plugin=NAME]: the plugin's OpenAPI document.
+EndpointAnswer OpenApi(const HostRequest& request, PluginHost& host) {
+  const size_t query = request.path.find('?');
+  const std::string name = query == std::string::npos
+                               ? std::string()
+                               : ParseQuery(std::string_view(request.path).substr(query + 1))["plugin"];
+  std::string error;
+  const LoadedPlugin* plugin = ChoosePlugin(host, name, error);
+  if (plugin == nullptr) return {ErrorResponse(404, error), nullptr};
+  HostResponse answer;
+  answer.status = 200;
+  answer.contentType = kJsonType;
+  answer.body = OpenApiDocumentOf(host, *plugin);
+  return EndpointAnswer{std::move(answer), nullptr};
 }
 
 // Tells the live log's readers that an event went out, with its payload; a
@@ -186,6 +204,8 @@ void HttpFront::RegisterEndpoints() {
   endpoints_.Add("GET", "/_host/api", [&host](const HostRequest&) {
     return PerPlugin(host, [](JsonWriter& writer, const auto& plugin) { WritePluginJson(writer, plugin); });
   });
+  endpoints_.Add("GET", "/_host/openapi.json",
+                 [&host](const HostRequest& request) { return OpenApi(request, host); });
   endpoints_.Add("GET", "/_host/memory", [&host](const HostRequest&) {
     return PerPlugin(host, [](JsonWriter& writer, const auto& plugin) { WriteMemoryJson(writer, plugin); });
   });

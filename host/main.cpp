@@ -10,6 +10,7 @@
 #include "host/describe_command.h"
 #include "host/host_messages.h"
 #include "host/log_stream.h"
+#include "host/openapi_command.h"
 #include "host/plugin_host.h"
 #include "host/serve_command.h"
 
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     status = failed == 0 ? 0 : 1;
   } else if (line.command == "call") {
     status = RunCall(host, line);
+  } else if (line.command == "openapi") {
+    status = PrintOpenApi(stdout, host, line.pluginName);
   } else {
     status = Serve(host, ServeOptions{line.port, line.limits}, liveLog);
   }

@@ -43,3 +43,12 @@ if ! cmp -s "$explorer_tests/package-lock.json" "$installed_lock"; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$explorer_tests" --no-audit --no-fund --loglevel=error
   cp "$explorer_tests/package-lock.json" "$installed_lock"
 fi
+
+# The OpenAPI tools of the test command: linter, type generator, TypeScript
+# compiler and JSON Schema validator, pinned in their own lock file.
+openapi_tests="$(dirname "$0")/../tests/openapi"
+installed_lock="$openapi_tests/node_modules/.installed-lock.json"
+if ! cmp -s "$openapi_tests/package-lock.json" "$installed_lock"; then
+  npm ci --prefix "$openapi_tests" --no-audit --no-fund --loglevel=error
+  cp "$openapi_tests/package-lock.json" "$installed_lock"
+fi

@@ -7,6 +7,7 @@
 
 const API_PATH = "/_host/api";
 const LOG_PATH = "/_host/log";
+const OPENAPI_PATH = "/_host/openapi.json";
 const EVENTS_PATH = "/_host/events";
 const MEMORY_PATH = "/_host/memory";
 const MEMORY_REFRESH_MS = 2000;
@@ -217,7 +218,8 @@ function renderPlugins(plugins) {
   document.getElementById("plugins").replaceChildren(...plugins.map((p) =>
     el("li", {}, el("strong", { text: p.name }), p.version ? ` ${p.version}` : "",
       p.file ? el("span", { className: "muted" }, " — ", el("code", { title: p.file, text: p.file.split("/").pop() })) : "",
-      ` — ${p.functions.length} functions, ${p.types.length} types, ${p.events.length} events`)));
+      ` — ${p.functions.length} functions, ${p.types.length} types, ${p.events.length} events — `,
+      el("a", { href: `${OPENAPI_PATH}?plugin=${encodeURIComponent(p.name)}`, text: "OpenAPI document" }))));
   renderGrouped(document.getElementById("functions"), plugins, (p) => p.functions, renderFunction, "functions");
   renderGrouped(document.getElementById("types"), plugins, (p) => p.types, renderType, "types");
   document.getElementById("events").replaceChildren(renderEvents(plugins));

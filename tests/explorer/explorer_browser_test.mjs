@@ -130,6 +130,18 @@ test("every function of the example plugin is listed with its route", async () =
   await screenshot("overview");
 });
 
+test("each plugin links its OpenAPI document", async () => {
+  const links = await page.$$eval("#plugins a", (as) => as.map((a) => [a.textContent, a.getAttribute("href")]));
+  assert.equal(links.length, api.length);
+  for (const plugin of api) {
+    const href = `/_host/openapi.json?plugin=${encodeURIComponent(plugin.name)}`;
+    assert.ok(links.some(([label, link]) => label === "OpenAPI document" && link === href), plugin.name);
+    const document = await page.evaluate(async (url) => (await fetch(url)).json(), href);
+    assert.equal(document.openapi, "3.1.0");
+    assert.equal(document.info.title, plugin.name);
+  }
+});
+
 test("arguments show location, native type and whether optional", async () => {
   const fn = functionOf("AddMember");
   const rows = await page.$$eval(`${functionItem(fn.name)} .body > .table-wrap tbody tr`,

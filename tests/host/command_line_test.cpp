@@ -31,6 +31,10 @@ TEST(CommandLineTest, CommandsTakeTheirOptionsAndPlugins) {
   EXPECT_EQ(serve.port, 0);
   EXPECT_EQ(serve.limits.maxBody, 100u);
   EXPECT_TRUE(Parse({"describe", "--json", "x.so"}).json);
+  const CommandLine openapi = Parse({"openapi", "--plugin", "zun-party-demo", "a.so", "b.so"});
+  EXPECT_EQ(openapi.command, "openapi");
+  EXPECT_EQ(openapi.pluginName, "zun-party-demo");
+  EXPECT_EQ(openapi.plugins.size(), 2u);
 }
 
 TEST(CommandLineTest, ServeTakesEveryLimit) {
@@ -54,7 +58,7 @@ TEST(CommandLineTest, HelpNeedsNothingElseAndTheUsageListsEveryOption) {
   const std::string usage = UsageText();
   for (const char* option :
        {"--help", "--core-version", "--log-level", "--entry", "--json", "-H", "--content-type", "--body",
-        "--port", "--max-body", "--max-headers", "--max-connections", "--backlog", "--workers",
+        "--plugin", "--port", "--max-body", "--max-headers", "--max-connections", "--backlog", "--workers",
         "--header-timeout", "--body-timeout", "--idle-timeout"}) {
     EXPECT_NE(usage.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
@@ -80,6 +84,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
       {{"serve", "--backlog", "-1", "x.so"}, "--backlog wants a positive number of connections"},
       {{"serve", "--idle-timeout", "1s", "x.so"}, "--idle-timeout wants a positive number of ms"},
       {{"serve", "--log-level", "loud", "x.so"}, "--log-level wants okay, warn, error or always"},
+      {{"openapi", "x.so", "--plugin"}, "--plugin wants a value"},
+      {{"openapi"}, "no PLUGIN given"},
   };
   for (const auto& row : rows) {
     std::string error;

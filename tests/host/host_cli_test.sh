@@ -70,4 +70,15 @@ expect_contains "its result" '"name": "Yaml night",
 expect_eq "call of a missing party" "status 404
 Function 'GetParty' failed: No party has the id 9
 exit 1" "$(run call GET /parties/9 "$demo")"
+
+document=$(run openapi --plugin zun-party-demo "$parties" "$demo")
+expect_contains "openapi names the chosen plugin" '"title": "zun-party-demo"' "$document"
+expect_contains "its operations" '"operationId": "AddMember"' "$document"
+expect_contains "openapi succeeds" "exit 0" "$document"
+expect_eq "openapi with two plugins and no choice" "exit 1" "$(run openapi "$parties" "$demo")"
+expect_contains "says how to choose" "name one with --plugin (loaded: zun-parties, zun-party-demo)" \
+  "$(cat "$work/stderr")"
+expect_eq "openapi of a plugin not loaded" "exit 1" "$(run openapi --plugin nothing "$demo")"
+expect_contains "names the loaded ones" "no loaded plugin is named 'nothing' (loaded: zun-party-demo)" \
+  "$(cat "$work/stderr")"
 finish

@@ -87,7 +87,7 @@ TEST_F(TestPluginExportTest, HandshakeCarriesTheModulesOwnName) {
   EXPECT_EQ(plugin_.Name(), "zun-test-plugin");
   ExpectListsEnd(Root());
   // The framework's 22 types and 6 events, and the plugin's own.
-  EXPECT_EQ(Read(Root().typeCount), 25u);
+  EXPECT_EQ(Read(Root().typeCount), 26u);
   EXPECT_EQ(Read(Root().eventCount), 7u);
 }
 
@@ -119,6 +119,13 @@ TEST_F(TestPluginExportTest, FunctionsAreDescribedWithTheirRoutes) {
         {"userId", {kString, 0, ""}, kHeader},
         {"limit", {kUInt32, 0, ""}, kAny, true}},
        {kStruct, 0, "TestRoster"},
+       ""},
+      {"GetNotedParty",
+       2,
+       "",
+       "/test/v1/parties/{partyId}/noted",
+       {{"partyId", {kString, 0, ""}, kPath}},
+       {kStruct, 0, "TestParty"},
        ""},
       {"GetParty",
        2,

@@ -1,7 +1,8 @@
 // A plugin module built on the framework for the tests: its own short name and
 // entry, a record, a vector of records, an enumeration, an event, and one
 // function per way of reaching it (every argument location, an exact route,
-// path placeholders, a body, a method given by name, an asynchronous call).
+// path placeholders, a body, a method given by name, an asynchronous call),
+// and one whose answer has a field its described result does not.
 #include "plugin/plugin_module.h"
 #include "remoting/function_registration.h"
 #include "tests/plugin/test_plugin/test_plugin_api.h"
@@ -21,6 +22,11 @@ void RegisterTypes(RemotingServerContext& context) {
       .Field("id", &Party::id, "Id of the party")
       .Field("members", &Party::members)
       .Field("lastChange", &Party::lastChange);
+  (void)context.RegisterType<NotedParty>("TestNotedParty")
+      .Field("id", &NotedParty::id)
+      .Field("members", &NotedParty::members)
+      .Field("lastChange", &NotedParty::lastChange)
+      .Field("note", &NotedParty::note);
   (void)context.RegisterType<Roster>("TestRoster")
       .Field("parties", &Roster::parties)
       .Field("total", &Roster::total);
@@ -87,6 +93,17 @@ void RegisterFunctions(RemotingServerContext& context) {
                     .async = true,
                     .publishedReturns = {BindingNativeType::Object}},
                    MakeParty);
+  // Described as answering a TestParty, answers a TestNotedParty.
+  RegisterFunction(context,
+                   {.name = "GetNotedParty",
+                    .method = HttpMethod::Get,
+                    .path = "/test/v1/parties/{partyId}/noted",
+                    .arguments = {InPath("partyId")},
+                    .description = "A party with a note its description does not mention",
+                    .publishedReturns = registration_detail::TypeRefOf<Party>(context)},
+                   [](std::string id) {
+                     return NotedParty{std::move(id), {}, PartyChange::Update, "unexpected"};
+                   });
 }
 
 void RegisterTestApi(BackendPlugin& plugin) {

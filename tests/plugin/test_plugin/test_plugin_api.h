@@ -20,6 +20,16 @@ struct Party {
   PartyChange lastChange = PartyChange::Create;
 };
 
+// A party with a field the published TestParty lacks: the answer of a
+// function that describes its result wrongly, for the checks of answers
+// against the description.
+struct NotedParty {
+  std::string id;
+  std::vector<std::string> members;
+  PartyChange lastChange = PartyChange::Create;
+  std::string note;
+};
+
 struct Roster {
   std::vector<Party> parties;
   uint32_t total = 0;
@@ -36,6 +46,10 @@ struct StaticTypeName<test_plugin::PartyChange> {
 template <>
 struct StaticTypeName<test_plugin::Party> {
   static std::string Spell() { return "struct TestPlugin::Party"; }
+};
+template <>
+struct StaticTypeName<test_plugin::NotedParty> {
+  static std::string Spell() { return "struct TestPlugin::NotedParty"; }
 };
 template <>
 struct StaticTypeName<test_plugin::Roster> {

@@ -1,0 +1,57 @@
+// Choosing a loaded plugin and writing its OpenAPI document.
+#include "host/openapi_command.h"
+
+#include "host/host_log.h"
+#include "host/openapi_document.h"
+#include "host/plugin_host.h"
+
+namespace zun::host {
+
+namespace {
+
+std::string LoadedNames(PluginHost& host) {
+  std::string names;
+  for (const auto& plugin : host.Plugins()) names += (names.empty() ? "" : ", ") + plugin->Name();
+  return names;
+}
+
+}  // namespace
+
+const LoadedPlugin* ChoosePlugin(PluginHost& host, const std::string& name, std::string& error) {
+  if (name.empty()) {
+    if (host.Plugins().size() == 1) return host.Plugins().front().get();
+    error = Printf(messages::kNamePlugin, host.Plugins().size(), LoadedNames(host).c_str());
+    return nullptr;
+  }
+  for (const auto& plugin : host.Plugins()) {
+    if (plugin->Name() == name) return plugin.get();
+  }
+  error = Printf(messages::kNoSuchPlugin, name.c_str(), LoadedNames(host).c_str());
+  return nullptr;
+}
+
+std::string OpenApiDocumentOf(PluginHost& host, const LoadedPlugin& plugin) {
+  OpenApiSource source;
+  source.description = &plugin.Description();
+  source.title = plugin.Name();
+  source.version = plugin.ApiVersion();
+  for (const Subscription& subscription : host.Core().Subscriptions().Snapshot()) {
+    if (subscription.pluginName == plugin.Name()) source.subscribedEvents.push_back(subscription.eventName);
+  }
+  return WriteOpenApiDocument(source);
+}
+
+int PrintOpenApi(FILE* out, PluginHost& host, const std::string& name) {
+  std::string error;
+  const LoadedPlugin* plugin = ChoosePlugin(host, name, error);
+  if (plugin == nullptr) {
+    std::fprintf(stderr, "zun-host: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string document = OpenApiDocumentOf(host, *plugin);
+  std::fwrite(document.data(), 1, document.size(), out);
+  std::fputc('\n', out);
+  return 0;
+}
+
+}  // namespace zun::host

@@ -1,0 +1,29 @@
+// zun-host openapi and GET /_host/openapi.json: the OpenAPI document of one
+// loaded plugin, chosen by name or as the only one loaded.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zun::host {
+
+class LoadedPlugin;
+class PluginHost;
+
+namespace messages {
+inline constexpr const char* kNoSuchPlugin = "no loaded plugin is named '%s' (loaded: %s)";
+inline constexpr const char* kNamePlugin = "%zu plugins are loaded; name one with --plugin (loaded: %s)";
+}  // namespace messages
+
+// The plugin named `name`, or with an empty name the only plugin loaded;
+// null with `error` set otherwise.
+[[nodiscard]] const LoadedPlugin* ChoosePlugin(PluginHost& host, const std::string& name, std::string& error);
+
+// The plugin's document, with the events it subscribed to in this host.
+[[nodiscard]] std::string OpenApiDocumentOf(PluginHost& host, const LoadedPlugin& plugin);
+
+// Prints the document of the plugin `name` chooses; 1 with a message on
+// standard error when none is chosen.
+int PrintOpenApi(FILE* out, PluginHost& host, const std::string& name);
+
+}  // namespace zun::host
