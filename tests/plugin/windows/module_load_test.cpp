@@ -263,10 +263,11 @@ TEST(WindowsModuleTest, LoadUnloadCyclesLeaveNoMemoryBehind) {
   });
   const size_t plugin = GrowthOver(kCycles, [&coreThread] { OneLife(coreThread); });
   const size_t own = plugin > reference ? plugin - reference : 0;
-  // A 64 KiB reservation or two spare value heaps left behind per cycle
-  // would be several times this bound.
-  EXPECT_LT(own / kCycles, 4096u) << "the plugin left " << own << " bytes beyond the reference DLL's "
-                                  << reference << " over " << kCycles << " cycles";
+  // Static state the module never frees (the page pool, the region cache, the
+  // runtime's thread-local state behind std::call_once) or a spare value heap
+  // left behind would each be more than this per cycle.
+  EXPECT_LE(own / kCycles, 256u) << "the plugin left " << own << " bytes beyond the reference DLL's "
+                                 << reference << " over " << kCycles << " cycles";
 }
 
 }  // namespace
