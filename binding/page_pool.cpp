@@ -2,6 +2,7 @@
 // first and given back to the system once all of their pages are free.
 #include "binding/page_pool.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 
@@ -11,10 +12,36 @@ namespace zun {
 
 static_assert(BindingPagePool::kReservationSize % platform::kReservationGranularity == 0);
 
+namespace {
+
+std::atomic<BindingPagePool*> processPool{nullptr};
+
+// The module's unload (or the process's exit) frees the process's pool once
+// every reservation has gone back, so that load and unload cycles of the
+// module leave nothing behind. Pages still out (held by heaps of static values
+// destroyed after this) keep the pool, since they will be returned to it.
+struct FreeProcessPoolAtUnload {
+  FreeProcessPoolAtUnload() = default;
+  FreeProcessPoolAtUnload(const FreeProcessPoolAtUnload&) = delete;
+  FreeProcessPoolAtUnload& operator=(const FreeProcessPoolAtUnload&) = delete;
+  ~FreeProcessPoolAtUnload() {
+    BindingPagePool* pool = processPool.load(std::memory_order_acquire);
+    if (pool == nullptr || pool->ReservationCount() != 0) return;
+    processPool.store(nullptr, std::memory_order_release);
+    delete pool;
+  }
+};
+FreeProcessPoolAtUnload freeProcessPoolAtUnload;
+
+}  // namespace
+
 BindingPagePool& BindingPagePool::Process() {
-  // Never destroyed: heaps of static values may still return pages at exit.
-  static BindingPagePool* const pool = new BindingPagePool();
-  return *pool;
+  BindingPagePool* pool = processPool.load(std::memory_order_acquire);
+  if (pool != nullptr) return *pool;
+  auto fresh = std::make_unique<BindingPagePool>();
+  // Two threads may get here at once: the first to publish its pool wins.
+  if (!processPool.compare_exchange_strong(pool, fresh.get(), std::memory_order_acq_rel)) return *pool;
+  return *fresh.release();
 }
 
 BindingPagePool::~BindingPagePool() {

@@ -20,7 +20,8 @@ class BindingPagePool {
   static constexpr size_t kPagesPerReservation = 16;
   static constexpr size_t kReservationSize = kPageSize * kPagesPerReservation;
 
-  // The pool of the process, created on first use and never destroyed.
+  // The pool of the process, created on first use and freed when the module
+  // unloads with every page back.
   [[nodiscard]] static BindingPagePool& Process();
 
   // A pool of its own (tests). Every page must have been returned before it

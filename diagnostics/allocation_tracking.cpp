@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/heap_block.h"
 
@@ -81,12 +80,17 @@ AllocationHooks CountingAllocationHooks(AllocationCounterSet* counters) {
 }
 
 void InstallAllocationTracking() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  // A static's initialisation runs once even when threads race. std::call_once
+  // would do the same through thread-local state of the C++ runtime, which a
+  // Windows DLL's runtime never frees when the DLL unloads (about half a
+  // kilobyte left behind per load and unload).
+  static const bool done = [] {
     processCounters.Reset();
     SetAllocationHooks(CountingAllocationHooks(&processCounters));
     installed.store(true, std::memory_order_release);
-  });
+    return true;
+  }();
+  (void)done;
 }
 
 bool AllocationTrackingInstalled() { return installed.load(std::memory_order_acquire); }

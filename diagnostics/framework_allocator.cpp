@@ -13,9 +13,9 @@ namespace zun {
 
 namespace {
 
-// A published hook set never changes and is never freed: another thread may
-// still be calling through it after it was replaced. Retired sets stay linked
-// so they remain reachable.
+// A published hook set never changes and is not freed while the module is
+// loaded: another thread may still be calling through it after it was
+// replaced. Retired sets stay linked so they remain reachable.
 struct PublishedHooks {
   AllocationHooks hooks;
   const PublishedHooks* retired;
@@ -29,6 +29,25 @@ std::mutex& PublishMutex() {
 }
 
 const AllocationHooks& Hooks() { return currentHooks.load(std::memory_order_acquire)->hooks; }
+
+// When the module unloads (or the process exits) no thread calls through a
+// hook set any more, so every published set is freed and load and unload
+// cycles leave none behind; what static destructors still free after this
+// goes to the heap itself, as the counting hooks do.
+struct FreeHooksAtUnload {
+  FreeHooksAtUnload() = default;
+  FreeHooksAtUnload(const FreeHooksAtUnload&) = delete;
+  FreeHooksAtUnload& operator=(const FreeHooksAtUnload&) = delete;
+  ~FreeHooksAtUnload() {
+    const PublishedHooks* published = currentHooks.exchange(&kNoHooks, std::memory_order_acq_rel);
+    while (published != nullptr && published != &kNoHooks) {
+      const PublishedHooks* retired = published->retired;
+      std::free(const_cast<PublishedHooks*>(published));
+      published = retired;
+    }
+  }
+};
+FreeHooksAtUnload freeHooksAtUnload;
 
 void EnsureTracking() {
   if (!AllocationTrackingInstalled()) InstallAllocationTracking();

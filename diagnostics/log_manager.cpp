@@ -73,6 +73,8 @@ void LogManager::DestroyLocked() {
     // A foreign table that failed to leave must not hold up the others.
     if (!sinks_.empty() && sinks_.back() == sink) sinks_.pop_back();
   }
+  // The manager itself is never destroyed: its list must not keep a block.
+  sinks_.shrink_to_fit();
   FrameworkDelete(stdErrTarget_);
   FrameworkDelete(stdOutTarget_);
   FrameworkDelete(debuggerTarget_);

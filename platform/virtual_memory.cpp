@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "platform/system_memory.h"
@@ -50,9 +51,17 @@ class RegionCache {
 // regions go straight back to the system, since nothing will take them again.
 std::atomic<bool> unloading{false};
 
+// Created on first use, so that it outlives every static user; freed when
+// the module unloads, so that load and unload cycles leave nothing behind.
+std::atomic<RegionCache*> cache{nullptr};
+
 RegionCache& Cache() {
-  static RegionCache* cache = new RegionCache();  // outlives every static user
-  return *cache;
+  RegionCache* current = cache.load(std::memory_order_acquire);
+  if (current != nullptr) return *current;
+  auto fresh = std::make_unique<RegionCache>();
+  // Two threads may get here at once: the first to publish its cache wins.
+  if (!cache.compare_exchange_strong(current, fresh.get(), std::memory_order_acq_rel)) return *current;
+  return *fresh.release();
 }
 
 }  // namespace
@@ -88,7 +97,11 @@ struct ReleaseCacheAtUnload {
   ReleaseCacheAtUnload& operator=(const ReleaseCacheAtUnload&) = delete;
   ~ReleaseCacheAtUnload() {
     unloading.store(true, std::memory_order_relaxed);
-    TrimRegionCache();
+    // From here on nothing is put in a cache any more.
+    RegionCache* last = cache.exchange(nullptr, std::memory_order_acq_rel);
+    if (last == nullptr) return;
+    last->Trim();
+    delete last;
   }
 };
 ReleaseCacheAtUnload releaseCacheAtUnload;

@@ -2,7 +2,7 @@
 # Configures one build flavour: native (sanitized, build/), x86 (32-bit, build-x86/),
 # tsan (ThreadSanitizer, build-tsan/), fuzz (clang + libFuzzer, build-fuzz/),
 # bench (optimised, build-bench/), win32 (the 32-bit Windows DLL, build-win32/,
-# built and checked, not run) or win64 (64-bit Windows, build-win64/, tests
+# tests run under 32-bit Wine) or win64 (64-bit Windows, build-win64/, tests
 # run under Wine). Usage: tools/configure.sh native|x86|tsan|fuzz|bench|win32|win64
 set -euo pipefail
 cd "$(dirname "$0")/.."

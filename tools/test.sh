@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the flavours and runs every test: the native build with address and
 # undefined-behaviour sanitizers, the 32-bit x86 build under user-mode
-# emulation, the Windows DLLs (win32 checked, win64 tested under Wine), the
+# emulation, the Windows DLLs (win32 and win64, each tested under Wine), the
 # concurrency tests under ThreadSanitizer, then each fuzz target for a short
 # bounded time.
 set -euo pipefail
@@ -26,19 +26,27 @@ tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
   build/lib/zun-test-plugin.so build-x86/lib/zun-test-plugin.so
 tools/check-exports.sh build/lib/zun-party-demo.so build-x86/lib/zun-party-demo.so
 
-# Windows: the 32-bit production DLL is built and checked (this kernel cannot
-# run 32-bit Windows programs); the 64-bit flavour runs every test under Wine,
-# one Wine process per test program, with one Wine server kept up for all.
+# Windows: every test program of both flavours runs under Wine, one Wine
+# process per program, with one Wine server per prefix kept up for all. The
+# 32-bit flavour is the production DLL; its Wine loader runs under qemu-i386,
+# and when this machine cannot run it the command fails with the reason.
 tools/configure.sh win32
 cmake --build build-win32 -j"$jobs"
 tools/check-exports.sh build-win32/bin/zun-parties.dll
 tools/check-dll-imports.sh build-win32/bin/zun-parties.dll build-win32/bin/zun-loader.exe
+tools/win32-exec.sh
+tools/wine-prefix.sh win32
+ctest --test-dir build-win32 --output-on-failure -j"$jobs"
+tools/windows-loads.sh win32
+# The win32 zun-host serves the example plugin DLL and answers a GET over
+# loopback: this line goes here once the Windows zun-host is built.
+
 tools/configure.sh win64
 cmake --build build-win64 -j"$jobs"
 tools/check-exports.sh build-win64/bin/zun-parties.dll
-tools/wine-run.sh wineboot --init >/dev/null 2>&1 || true  # creates the Wine prefix once
+tools/wine-prefix.sh win64
 ctest --test-dir build-win64 --output-on-failure -j"$jobs"
-tools/wine-run.sh build-win64/bin/zun-loader.exe
+tools/windows-loads.sh win64
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the tests that
 # run threads against each other get a flavour of their own.

@@ -1,7 +1,8 @@
 // Loads zun-parties.dll like the core does (LoadLibraryW, GetProcAddress),
 // performs the handshake, prints what came back, unloads the plugin and frees
-// the DLL. Usage: zun-loader [MODULE] [MAJOR.MINOR.PATCH]; the module defaults
-// to zun-parties.dll beside this program.
+// the DLL. Usage: zun-loader [MODULE] [MAJOR.MINOR.PATCH] [ENTRY]; the module
+// defaults to zun-parties.dll beside this program, the entry to
+// load_zun_parties (a plugin module of another name exports load_<its short name>).
 #include <windows.h>
 
 #include <cstdio>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   const std::wstring module = argc > 1 ? Widen(argv[1]) : DefaultModulePath();
   CoreVersion core;
   if (argc > 2 && !ParseVersion(argv[2], core)) {
-    std::fprintf(stderr, "usage: zun-loader [MODULE] [MAJOR.MINOR.PATCH]\n");
+    std::fprintf(stderr, "usage: zun-loader [MODULE] [MAJOR.MINOR.PATCH] [ENTRY]\n");
     return 2;
   }
   HMODULE library = LoadLibraryW(module.c_str());
@@ -53,10 +54,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot load %ls: error %lu\n", module.c_str(), GetLastError());
     return 1;
   }
-  auto load = reinterpret_cast<LoadZunPartiesFn>(
-      reinterpret_cast<void*>(GetProcAddress(library, "load_zun_parties")));
+  const char* entry = argc > 3 ? argv[3] : "load_zun_parties";
+  auto load = reinterpret_cast<LoadZunPartiesFn>(reinterpret_cast<void*>(GetProcAddress(library, entry)));
   if (load == nullptr) {
-    std::fprintf(stderr, "%ls exports no load_zun_parties\n", module.c_str());
+    std::fprintf(stderr, "%ls exports no %s\n", module.c_str(), entry);
     return 1;
   }
   zun::PluginHandshake handshake{core.major, core.minor, core.patch, nullptr, nullptr, nullptr, nullptr};

@@ -183,6 +183,32 @@ size_t CommittedPrivateBytes() {
   return total;
 }
 
+// Committed memory that the process's heaps hold free. A heap grows by large
+// steps, so committed memory alone would count a whole step against the cycle
+// that happened to need it.
+size_t FreeHeapBytes() {
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(64, heaps);
+  size_t total = 0;
+  for (DWORD i = 0; i < count && i < 64; ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    constexpr WORD kNotFree = PROCESS_HEAP_ENTRY_BUSY | PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE;
+    while (HeapWalk(heaps[i], &entry)) {
+      if ((entry.wFlags & kNotFree) == 0) total += entry.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return total;
+}
+
+// Committed private memory in use: what a load and unload cycle may leave.
+size_t MemoryInUse() {
+  const size_t freeInHeaps = FreeHeapBytes();
+  const size_t committed = CommittedPrivateBytes();
+  return committed > freeInHeaps ? committed - freeInHeaps : 0;
+}
+
 // A thread of the core that runs one job at a time and lives across cycles.
 class CoreThread {
  public:
@@ -245,9 +271,9 @@ void OneLife(CoreThread& coreThread) {
 template <typename Life>
 size_t GrowthOver(int cycles, Life life) {
   for (int i = 0; i < 10; ++i) life();
-  const size_t before = CommittedPrivateBytes();
+  const size_t before = MemoryInUse();
   for (int i = 0; i < cycles; ++i) life();
-  const size_t after = CommittedPrivateBytes();
+  const size_t after = MemoryInUse();
   return after > before ? after - before : 0;
 }
 
@@ -263,10 +289,16 @@ TEST(WindowsModuleTest, LoadUnloadCyclesLeaveNoMemoryBehind) {
   });
   const size_t plugin = GrowthOver(kCycles, [&coreThread] { OneLife(coreThread); });
   const size_t own = plugin > reference ? plugin - reference : 0;
-  // A 64 KiB reservation or two spare value heaps left behind per cycle
-  // would be several times this bound.
-  EXPECT_LT(own / kCycles, 4096u) << "the plugin left " << own << " bytes beyond the reference DLL's "
-                                  << reference << " over " << kCycles << " cycles";
+  // The 32-bit DLL leaves under 100 bytes per cycle: static state it never
+  // freed (the page pool, the region cache, the published allocation hooks,
+  // the runtime's thread-local state behind std::call_once) would each pass
+  // this bound. The 64-bit DLL still leaves about 1 KiB of its runtime's and
+  // the log manager's records, so there the bound catches larger faults only,
+  // such as a spare value heap or a reservation left behind.
+  constexpr size_t kBoundPerCycle = sizeof(void*) == 4 ? 256 : 1280;
+  EXPECT_LE(own / kCycles, kBoundPerCycle)
+      << "the plugin left " << own << " bytes beyond the reference DLL's " << reference << " over " << kCycles
+      << " cycles";
 }
 
 }  // namespace
