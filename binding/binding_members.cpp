@@ -299,7 +299,9 @@ const BindingMemberLeaf* BindingMembers::FirstLeaf() const {
   for (uint32_t level = height; level > 0 && node != nullptr; --level) {
     node = static_cast<const BindingMemberInner*>(node)->children[0];
   }
-  return static_cast<const BindingMemberLeaf*>(node);
+  // A reserved root leaf may still be empty; iteration starts at no leaf then.
+  const auto* leaf = static_cast<const BindingMemberLeaf*>(node);
+  return leaf != nullptr && leaf->count != 0 ? leaf : nullptr;
 }
 
 BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, BindingHeap& heap) {
@@ -361,6 +363,11 @@ BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, Bindi
                                     : PlaceMember(at.leaf, at.position, key.prefix, name, value);
   InsertChild(*this, at, right, right->Entries()[0].name, spare);
   return placed;
+}
+
+void BindingMembers::Reserve(size_t count, BindingHeap& heap) {
+  if (root != nullptr || count <= kFirstLeafCapacity) return;
+  root = NewLeaf(heap, static_cast<uint16_t>(std::min<size_t>(count, kLeafCapacity)));
 }
 
 void BindingMembers::Clear(BindingHeap& heap) {

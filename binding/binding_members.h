@@ -75,6 +75,9 @@ struct BindingMembers {
   // The member named `key`, inserted Empty (with a count of its name taken
   // from `heap`) when missing. Leaves the structure unchanged if it throws.
   [[nodiscard]] BindingProperty& FindOrInsert(const BindingMemberKey& key, BindingHeap& heap);
+  // A first leaf with room for `count` members (at most kLeafCapacity) when
+  // the structure has none yet; otherwise nothing.
+  void Reserve(size_t count, BindingHeap& heap);
   [[nodiscard]] const BindingMemberLeaf* FirstLeaf() const;
   // Releases every name, destroys every value and frees every node.
   void Clear(BindingHeap& heap);

@@ -231,8 +231,13 @@ void BindingProperty::MakeStructure() {
 void BindingProperty::Reserve(size_t count) {
   if (Kind() != BindingKind::Collection) return;
   if (count > kMaxElements) throw std::length_error(kTooManyElements);
-  if (count == 0) return;
+  // The first elements fit the header, which comes with the first of them.
+  if (count <= BindingElements::kInlineCapacity) return;
   if (count > ElementStorage().capacity) Reallocate(count);
+}
+
+void BindingProperty::ReserveMembers(size_t count) {
+  if (Kind() == BindingKind::Structure) payload_.members->Reserve(count, *heap_);
 }
 
 BindingElements& BindingProperty::ElementStorage() {
@@ -255,7 +260,7 @@ void BindingProperty::Reallocate(size_t capacity) {
   elements.capacity = static_cast<uint32_t>(capacity);
 }
 
-BindingProperty& BindingProperty::Element(size_t index) {
+BindingProperty& BindingProperty::ElementSlow(size_t index) {
   MakeCollection();
   BindingElements& elements = ElementStorage();
   if (index < elements.size) return elements.data[index];
@@ -269,10 +274,6 @@ BindingProperty& BindingProperty::Element(size_t index) {
     ++elements.size;  // index < kMaxElements <= UINT32_MAX
   }
   return elements.data[index];
-}
-
-BindingProperty& BindingProperty::Append() {
-  return Element(Kind() == BindingKind::Collection ? ElementCount() : 0);
 }
 
 const BindingProperty& BindingProperty::Element(size_t index) const {

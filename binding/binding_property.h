@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -115,11 +116,17 @@ class alignas(8) BindingProperty {
   // Room for `count` elements when the value is a collection; no effect on
   // other kinds. Throws std::length_error beyond the largest possible count.
   void Reserve(size_t count);
+  // Room for `count` members when the value is a structure that has none
+  // yet; no effect otherwise. A hint from a reader that knows a map's size:
+  // duplicate names make fewer members, never more.
+  void ReserveMembers(size_t count);
 
   // Writing: makes a collection and appends Empty elements up to `index`.
   // The reference is valid until the collection grows.
   [[nodiscard]] BindingProperty& Element(size_t index);
-  [[nodiscard]] BindingProperty& Append();
+  [[nodiscard]] BindingProperty& Append() {
+    return Element(Kind() == BindingKind::Collection ? ElementCount() : 0);
+  }
   // Reading: the element, or the shared empty value.
   [[nodiscard]] const BindingProperty& Element(size_t index) const;
 
@@ -202,6 +209,7 @@ class alignas(8) BindingProperty {
   // A collection's header, made with its first element: until then an empty
   // collection holds none.
   BindingElements& ElementStorage();
+  BindingProperty& ElementSlow(size_t index);
   [[nodiscard]] uint32_t ElementCount() const;
   void CopyFrom(const BindingProperty& source);
   // `source` null: an empty collection.
@@ -252,6 +260,21 @@ struct BindingElements {
 
 inline uint32_t BindingProperty::ElementCount() const {
   return payload_.elements != nullptr ? payload_.elements->size : 0;
+}
+
+// Readers fill collections element after element: an element that exists,
+// or the next one while the storage has room, is found inline.
+inline BindingProperty& BindingProperty::Element(size_t index) {
+  if (Kind() == BindingKind::Collection && payload_.elements != nullptr) {
+    BindingElements& elements = *payload_.elements;
+    if (index < elements.size) return elements.data[index];
+    if (index == elements.size && index < elements.capacity) {
+      auto* element = new (elements.data + index) BindingProperty(ChildKey(heap_));
+      ++elements.size;
+      return *element;
+    }
+  }
+  return ElementSlow(index);
 }
 
 }  // namespace zun

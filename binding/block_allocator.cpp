@@ -19,12 +19,13 @@ BlockAllocator::BlockAllocator(BindingPagePool& pool) : pool_(pool) {}
 
 BlockAllocator::~BlockAllocator() = default;
 
+// A class starts with no page listed; its embedded page is set up when the
+// class hands out its first block (most trees use a few classes only). The
+// embedded bytes are never read before then, so they are not zeroed.
 void BlockAllocator::CreateClasses() {
-  classes_ = std::make_unique<SizeClass[]>(kClassCount);
+  classes_ = std::make_unique_for_overwrite<SizeClass[]>(kClassCount);
   for (size_t i = 0; i < kClassCount; ++i) {
-    auto* page = reinterpret_cast<PageHeader*>(classes_[i].embedded);
-    InitialisePage(page, kEmbeddedPageSize, ClassBlockSize(i));
-    classes_[i].head = page;
+    classes_[i].head = nullptr;
     classes_[i].full = nullptr;
     classes_[i].liveBlocks = 0;
   }
@@ -66,10 +67,16 @@ void BlockAllocator::PageReopened(SizeClass& sizeClass, PageHeader* page) {
 void* BlockAllocator::AllocateSlow(size_t size) {
   if (!classes_) CreateClasses();
   const size_t index = ClassIndex(size);
-  if (classes_[index].head == nullptr) {
+  SizeClass& sizeClass = classes_[index];
+  if (sizeClass.head == nullptr && sizeClass.full == nullptr) {
+    // No page yet, not even the embedded one, which is always listed once set up.
+    auto* embedded = reinterpret_cast<PageHeader*>(sizeClass.embedded);
+    InitialisePage(embedded, kEmbeddedPageSize, ClassBlockSize(index));
+    sizeClass.head = embedded;
+  } else if (sizeClass.head == nullptr) {
     auto* page = static_cast<PageHeader*>(pool_.TakePage());
     InitialisePage(page, BindingPagePool::kPageSize, ClassBlockSize(index));
-    PushFront(classes_[index].head, page);
+    PushFront(sizeClass.head, page);
   }
   return Allocate(size);
 }
@@ -83,6 +90,9 @@ void BlockAllocator::ReleaseAll() {
   if (!classes_) return;
   for (size_t i = 0; i < kClassCount; ++i) {
     SizeClass& sizeClass = classes_[i];
+    // A class without live blocks holds no pool page (an emptied one goes
+    // back at once), and its embedded page is valid as it stands.
+    if (sizeClass.liveBlocks == 0) continue;
     auto* embedded = reinterpret_cast<PageHeader*>(sizeClass.embedded);
     for (PageHeader* list : {sizeClass.head, sizeClass.full}) {
       while (list != nullptr) {

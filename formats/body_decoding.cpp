@@ -2,6 +2,7 @@
 #include "formats/body_decoding.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "formats/body_messages.h"
@@ -59,16 +60,7 @@ constexpr ContentTypeRow kContentTypes[] = {
   return std::move(read.result);
 }
 
-}  // namespace
-
-BodyFormat ChooseBodyCodec(std::string_view contentType) {
-  for (const ContentTypeRow& row : kContentTypes) {
-    if (StartsWithIgnoringCase(contentType, row.literal)) return row.format;
-  }
-  return BodyFormat::Unsupported;
-}
-
-BindingResult DecodeBody(BodyFormat format, const void* body, uint32_t size) {
+[[nodiscard]] BindingResult DecodeBodyAs(BodyFormat format, const void* body, uint32_t size) {
   switch (format) {
     case BodyFormat::Json:
       return DecodeJsonBody(body, size);
@@ -82,6 +74,28 @@ BindingResult DecodeBody(BodyFormat format, const void* body, uint32_t size) {
   BindingResult unsupported;
   unsupported.Fail(kUnsupportedBodyContentType);
   return unsupported;
+}
+
+}  // namespace
+
+BodyFormat ChooseBodyCodec(std::string_view contentType) {
+  for (const ContentTypeRow& row : kContentTypes) {
+    if (StartsWithIgnoringCase(contentType, row.literal)) return row.format;
+  }
+  return BodyFormat::Unsupported;
+}
+
+BindingResult DecodeBody(BodyFormat format, const void* body, uint32_t size) {
+  // A 32-bit process has 2 GiB of address space: a large body may need more
+  // than is left, and is then refused. The partial tree is gone by the time
+  // the failure is built.
+  try {
+    return DecodeBodyAs(format, body, size);
+  } catch (const std::bad_alloc&) {
+    BindingResult refused;
+    refused.Fail(kBodyOutOfMemory, size);
+    return refused;
+  }
 }
 
 }  // namespace zun

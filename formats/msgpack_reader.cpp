@@ -2,6 +2,7 @@
 // open containers, so that nesting never recurses.
 #include "formats/msgpack_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -40,6 +41,7 @@ uint64_t BigEndian(const uint8_t* bytes) {
 }
 
 constexpr size_t kInitialFrames = 16;
+constexpr uint64_t kMaxReservedItems = 4096;
 
 // An open container. It stays on the stack while its items are read;
 // `count` counts a map's keys and values separately.
@@ -214,16 +216,24 @@ class MessagePackReader {
 
   void OpenArray(uint64_t elements, BindingProperty& target) {
     if (!CheckDepth()) return;
-    // A declared count may lie, so nothing is reserved from it: the
-    // collection grows with the elements actually read.
     target.MakeCollection();
+    target.Reserve(ReservableCount(elements));
     frames_.emplace_back(&target, elements, /*map=*/false);
   }
 
   void OpenMap(uint64_t entries, BindingProperty& target) {
     if (!CheckDepth()) return;
     target.MakeStructure();
+    target.ReserveMembers(ReservableCount(entries));
     frames_.emplace_back(&target, entries * 2, /*map=*/true);
+  }
+
+  // How many of a container's declared items to make room for at once. A
+  // count may lie: each item takes at least one byte of what remains, and
+  // beyond kMaxReservedItems the container grows with the items read.
+  [[nodiscard]] size_t ReservableCount(uint64_t declared) const {
+    const uint64_t remaining = size_ - position_;
+    return static_cast<size_t>(std::min({declared, remaining, kMaxReservedItems}));
   }
 
   // The container about to open would be the innermost of frames_.size() + 1.

@@ -122,6 +122,37 @@ TEST(BindingMembersTest, EveryInsertionOrderKeepsNameOrderAndLookups) {
   }
 }
 
+// A reader that knows a map's size reserves its members: the reserved room
+// may go unused (a truncated document), be filled exactly, or overflow into
+// leaf growth and splits; order and lookups stay as without it.
+TEST(BindingMembersTest, ReservedMembersFillInAnyOrderAndMayStayEmpty) {
+  struct Row {
+    size_t reserved;
+    size_t count;
+  };
+  const Row rows[] = {{5, 0}, {5, 3}, {5, 5}, {5, 40}, {32, 32}, {4096, 33}, {3, 700}};
+  for (const Row& row : rows) {
+    const std::vector<std::string> sorted = SortedNames(row.count);
+    for (Order order : {Order::Ascending, Order::Descending, Order::Interleaved}) {
+      SCOPED_TRACE(std::string(OrderName(order)) + " " + std::to_string(row.reserved) + "/" +
+                   std::to_string(row.count));
+      BindingProperty value;
+      value.MakeStructure();
+      value.ReserveMembers(row.reserved);
+      value.ReserveMembers(row.reserved);  // a second hint changes nothing
+      for (const std::string& name : InInsertionOrder(sorted, order)) value.Member(name).SetString(name);
+      ExpectStructure(value, sorted);
+      EXPECT_EQ(value.Members().empty(), row.count == 0);
+      const BindingProperty copy = value;
+      EXPECT_EQ(NamesOf(copy), sorted);
+    }
+  }
+  BindingProperty text;
+  text.SetString("kept");
+  text.ReserveMembers(10);
+  EXPECT_EQ(text.GetString(), "kept") << "only a structure takes the hint";
+}
+
 TEST(BindingMembersTest, LargeStructuresCopyMoveAndGiveBackEveryBlock) {
   const std::vector<std::string> sorted = SortedNames(5000);
   BindingProperty source;
