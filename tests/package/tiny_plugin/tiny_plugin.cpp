@@ -1,4 +1,5 @@
 // The smallest plugin: one function, its own name and entry.
+#include <cstdlib>
 #include <string>
 
 #include "plugin/plugin_module.h"
@@ -6,12 +7,16 @@
 
 namespace {
 
+void Require(const zun::RegistrationOutcome& outcome) {
+  if (!outcome) std::abort();  // the reason is in the log
+}
+
 void RegisterTinyApi(zun::BackendPlugin& plugin) {
   using namespace zun;
-  RegisterFunction(
+  Require(RegisterFunction(
       plugin.Context(),
       {.name = "Echo", .method = HttpMethod::Get, .path = "/tiny/v1/echo", .arguments = {InQuery("text")}},
-      [](const std::string& text) { return text; });
+      [](const std::string& text) { return text; }));
 }
 
 }  // namespace
