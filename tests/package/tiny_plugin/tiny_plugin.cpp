@@ -21,6 +21,6 @@ void RegisterTinyApi(zun::BackendPlugin& plugin) {
 
 }  // namespace
 
-extern "C" [[gnu::visibility("default")]] void load_tiny_plugin(zun::PluginHandshake* handshake) {
+extern "C" ZUN_EXPORT void ZUN_CALL load_tiny_plugin(zun::PluginHandshake* handshake) {
   zun::LoadPluginModule(handshake, {.shortName = "tiny-plugin", .registerApi = RegisterTinyApi});
 }
