@@ -21,13 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/binding_result.h"
-#include "binding/convert_to_native.h"
-#include "boundary/request_method.h"
-#include "diagnostics/log_message.h"
-#include "plugin/plugin_module.h"
-#include "remoting/function_registration.h"
-#include "remoting/response_settings.h"
+#include "plugin/zun_plugin.h"
 
 namespace party_demo {
 

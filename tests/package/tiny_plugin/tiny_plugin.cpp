@@ -2,8 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin/plugin_module.h"
-#include "remoting/function_registration.h"
+#include "plugin/zun_plugin.h"
 
 namespace {
 
