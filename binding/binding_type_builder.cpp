@@ -7,6 +7,10 @@
 #include "binding/binding_context.h"
 #include "binding/binding_type_info.h"
 #include "binding/interned_string.h"
+#include "binding/type_registration_messages.h"
+#include "diagnostics/format_text.h"
+#include "diagnostics/log_groups.h"
+#include "diagnostics/log_message.h"
 
 namespace zun {
 
@@ -17,6 +21,13 @@ BindingTypeRef BindingTypeBuilder::MakeTypeRef(BindingNativeType nativeType, Bin
   ref.elementType = elementType;
   ref.typeInfo = referenced == nullptr ? nullptr : context_->FindType(*referenced);
   return ref;
+}
+
+void BindingTypeBuilder::ReportUnregistered(std::string_view name, const std::string& referencedSpelling) {
+  std::string error =
+      FormatText(type_registration_messages::kUnregisteredFieldType, name, type_->name, referencedSpelling);
+  LogMessage(LogLevel::Error, log_groups::DBG, "%s", error.c_str());
+  errors_.push_back(std::move(error));
 }
 
 void BindingTypeBuilder::AppendField(BindingField field) {

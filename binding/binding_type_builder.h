@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "binding/binding_field.h"
 #include "binding/binding_member_rules.h"
@@ -29,11 +31,15 @@ class BindingTypeBuilder {
   // The registered type: the new one, or the existing one when skipped.
   [[nodiscard]] BindingTypeInfo& Type() const { return *type_; }
   [[nodiscard]] bool IsSkipped() const { return skip_; }
+  // What went wrong so far (each also logged); empty when all went well.
+  [[nodiscard]] const std::vector<std::string>& Errors() const { return errors_; }
 
   // Appends a field for a member of native type Member at `offset`. The
   // member's code, element code, identity and converter come from Member; a
-  // record or enumeration it refers to must be registered first, or the
-  // field's typeInfo stays null. `publishedType` is kept only when set.
+  // record or enumeration it refers to must be registered first: otherwise
+  // the error is logged and kept in Errors(), and the field keeps a null
+  // typeInfo (its conversions fail with a message).
+  // `publishedType` is kept only when set.
   template <typename Member>
   BindingTypeBuilder& FieldAt(std::string_view name, uint32_t offset, std::string_view description = {},
                               uint32_t flags = BindingFieldFlags::None,
@@ -72,10 +78,12 @@ class BindingTypeBuilder {
   [[nodiscard]] BindingTypeRef MakeTypeRef(BindingNativeType nativeType, BindingNativeType elementType,
                                            const StaticTypeId* referenced) const;
   void AppendField(BindingField field);
+  void ReportUnregistered(std::string_view name, const std::string& referencedSpelling);
 
   const BindingContext* context_;
   BindingTypeInfo* type_;
   bool skip_;
+  std::vector<std::string> errors_;
 };
 
 template <typename Member>
@@ -85,12 +93,16 @@ BindingTypeBuilder& BindingTypeBuilder::FieldAt(std::string_view name, uint32_t 
   if (skip_) {
     return *this;
   }
+  const StaticTypeId* referenced = ReferencedIdentityOf<Member>();
   BindingField field;
+  field.type = MakeTypeRef(NativeTypeOf<Member>(), ElementTypeOf<Member>(), referenced);
+  if (referenced != nullptr && field.type.typeInfo == nullptr) {
+    ReportUnregistered(name, SpellStaticType<ReferencedTypeOf<Member>>());
+  }
   field.name = name;
   field.description = description;
   field.identity = &StaticType::Get<Member>();
   field.offset = offset;
-  field.type = MakeTypeRef(NativeTypeOf<Member>(), ElementTypeOf<Member>(), ReferencedIdentityOf<Member>());
   if (publishedType.IsSet()) {
     field.publishedType = publishedType;
   }

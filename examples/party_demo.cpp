@@ -21,13 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "binding/binding_result.h"
-#include "binding/convert_to_native.h"
-#include "boundary/request_method.h"
-#include "diagnostics/log_message.h"
-#include "plugin/plugin_module.h"
-#include "remoting/function_registration.h"
-#include "remoting/response_settings.h"
+#include "plugin/zun_plugin.h"
 
 namespace party_demo {
 
@@ -204,6 +198,10 @@ class PartyDemoPlugin : public zun::BackendPlugin {
   }
 
   bool OnInitialized() override {
+    // A function that could not be registered (the reason is logged) fails
+    // the plugin's initialisation: the core reports it instead of serving
+    // half an API.
+    if (!apiComplete_) return false;
     // Every resource event under the pattern reaches OnPartyResource; the
     // subscription asks the core for the event that carries them
     // (OnJsonApiEvent_zun-party-demo_api_parties).
@@ -249,78 +247,85 @@ class PartyDemoPlugin : public zun::BackendPlugin {
         .Description("Updates a party: the data of a resource event for /zun-party-demo/api/parties/{id}");
   }
 
+  // Notes whether a registration succeeded; a refusal is logged with its reason.
+  void Expect(const zun::RegistrationOutcome& outcome) {
+    apiComplete_ = apiComplete_ && static_cast<bool>(outcome);
+  }
+
   void RegisterFunctions() {
     using namespace zun;
     RemotingServerContext& api = Context();
     // Query arguments, each optional: a filter left out keeps its default.
-    RegisterFunction(api,
-                     {.name = "ListParties",
-                      .method = HttpMethod::Get,
-                      .path = "/parties",
-                      .arguments = {{.name = "privacy",
-                                     .location = ArgumentLocation::Query,
-                                     .description = "Only parties of this privacy",
-                                     .optional = true},
-                                    {.name = "nameContains",
-                                     .location = ArgumentLocation::Query,
-                                     .description = "Only parties whose name contains this text",
-                                     .optional = true},
-                                    {.name = "minMembers",
-                                     .location = ArgumentLocation::Query,
-                                     .description = "Only parties with at least this many members",
-                                     .optional = true}},
-                      .description = "The parties on the board, filtered by the query",
-                      .threadSafe = true},
-                     [this](const std::string& privacy, const std::string& nameContains,
-                            uint32_t minMembers) { return board_.List(privacy, nameContains, minMembers); });
+    Expect(RegisterFunction(
+        api,
+        {.name = "ListParties",
+         .method = HttpMethod::Get,
+         .path = "/parties",
+         .arguments = {{.name = "privacy",
+                        .location = ArgumentLocation::Query,
+                        .description = "Only parties of this privacy",
+                        .optional = true},
+                       {.name = "nameContains",
+                        .location = ArgumentLocation::Query,
+                        .description = "Only parties whose name contains this text",
+                        .optional = true},
+                       {.name = "minMembers",
+                        .location = ArgumentLocation::Query,
+                        .description = "Only parties with at least this many members",
+                        .optional = true}},
+         .description = "The parties on the board, filtered by the query",
+         .threadSafe = true},
+        [this](const std::string& privacy, const std::string& nameContains, uint32_t minMembers) {
+          return board_.List(privacy, nameContains, minMembers);
+        }));
 
     // A body argument: JSON, YAML or MessagePack, by the request's content type.
     // ResponseSettings sets the status and headers of the answer.
-    RegisterFunction(api,
-                     {.name = "CreateParty",
-                      .method = HttpMethod::Post,
-                      .path = "/parties",
-                      .arguments = {InBody("draft", "The new party's name and privacy")},
-                      .description = "Creates a party; answers 201 with its location",
-                      .threadSafe = true},
-                     [this](const PartyDraft& draft, ResponseSettings& response) {
-                       Party party = board_.Create(draft);
-                       const std::string location = "/parties/" + std::to_string(party.id);
-                       response.Status(201).Header("Location", location);
-                       SendCreationTelemetry(party);
-                       return party;
-                     });
+    Expect(RegisterFunction(api,
+                            {.name = "CreateParty",
+                             .method = HttpMethod::Post,
+                             .path = "/parties",
+                             .arguments = {InBody("draft", "The new party's name and privacy")},
+                             .description = "Creates a party; answers 201 with its location",
+                             .threadSafe = true},
+                            [this](const PartyDraft& draft, ResponseSettings& response) {
+                              Party party = board_.Create(draft);
+                              const std::string location = "/parties/" + std::to_string(party.id);
+                              response.Status(201).Header("Location", location);
+                              SendCreationTelemetry(party);
+                              return party;
+                            }));
 
     // Path parameters; a failure answers with the status set before it.
-    RegisterFunction(api,
-                     {.name = "GetParty",
-                      .method = HttpMethod::Get,
-                      .path = "/parties/{id}",
-                      .arguments = {InPath("id")},
-                      .description = "The party with this id",
-                      .threadSafe = true},
-                     [this](uint64_t id, ResponseSettings& response) {
-                       response.Status(404);  // kept only if the lookup fails
-                       Party party = board_.Get(id);
-                       response.Status(200);
-                       return party;
-                     });
-    RegisterFunction(api,
-                     {.name = "DeleteParty",
-                      .method = HttpMethod::Delete,
-                      .path = "/parties/{id}",
-                      .arguments = {InPath("id")},
-                      .description = "Removes a party; answers it",
-                      .threadSafe = true},
-                     [this](uint64_t id, ResponseSettings& response) {
-                       response.Status(404);
-                       Party party = board_.Remove(id);
-                       response.Status(200);
-                       return party;
-                     });
+    Expect(RegisterFunction(api,
+                            {.name = "GetParty",
+                             .method = HttpMethod::Get,
+                             .path = "/parties/{id}",
+                             .arguments = {InPath("id")},
+                             .description = "The party with this id",
+                             .threadSafe = true},
+                            [this](uint64_t id, ResponseSettings& response) {
+                              response.Status(404);  // kept only if the lookup fails
+                              Party party = board_.Get(id);
+                              response.Status(200);
+                              return party;
+                            }));
+    Expect(RegisterFunction(api,
+                            {.name = "DeleteParty",
+                             .method = HttpMethod::Delete,
+                             .path = "/parties/{id}",
+                             .arguments = {InPath("id")},
+                             .description = "Removes a party; answers it",
+                             .threadSafe = true},
+                            [this](uint64_t id, ResponseSettings& response) {
+                              response.Status(404);
+                              Party party = board_.Remove(id);
+                              response.Status(200);
+                              return party;
+                            }));
 
     // Two path parameters and a header argument (sent as "Role: ...").
-    RegisterFunction(
+    Expect(RegisterFunction(
         api,
         {.name = "AddMember",
          .method = HttpMethod::Put,
@@ -333,43 +338,43 @@ class PartyDemoPlugin : public zun::BackendPlugin {
           Party party = board_.Modify(id, [&](Party& found) { SetMember(found, member, role); });
           response.Status(200);
           return party;
-        });
+        }));
 
     // The whole request record: method, path, headers, time of receipt.
-    RegisterFunction(api,
-                     {.name = "DescribeRequest",
-                      .method = HttpMethod::Get,
-                      .path = "/request",
-                      .description = "What the plugin sees of this request",
-                      .threadSafe = true},
-                     [](const RemotingRequest& request) {
-                       RequestSummary summary;
-                       summary.method = RequestMethodName(static_cast<uint32_t>(request.method));
-                       summary.path = request.path;
-                       const auto agent = request.headers.find("user-agent");
-                       if (agent != request.headers.end()) summary.userAgent = agent->second;
-                       summary.headerCount = static_cast<uint32_t>(request.headers.size());
-                       summary.receivedAt = request.receivedAt;
-                       return summary;
-                     });
+    Expect(RegisterFunction(api,
+                            {.name = "DescribeRequest",
+                             .method = HttpMethod::Get,
+                             .path = "/request",
+                             .description = "What the plugin sees of this request",
+                             .threadSafe = true},
+                            [](const RemotingRequest& request) {
+                              RequestSummary summary;
+                              summary.method = RequestMethodName(static_cast<uint32_t>(request.method));
+                              summary.path = request.path;
+                              const auto agent = request.headers.find("user-agent");
+                              if (agent != request.headers.end()) summary.userAgent = agent->second;
+                              summary.headerCount = static_cast<uint32_t>(request.headers.size());
+                              summary.receivedAt = request.receivedAt;
+                              return summary;
+                            }));
 
     // A streamed body with a content type of its own.
-    RegisterFunction(api,
-                     {.name = "GetInvitation",
-                      .method = HttpMethod::Get,
-                      .path = "/parties/{id}/invitation",
-                      .arguments = {InPath("id")},
-                      .description = "The party's invitation card, as text",
-                      .threadSafe = true},
-                     [this](uint64_t id, ResponseSettings& response) {
-                       response.Status(404);
-                       const Party party = board_.Get(id);
-                       std::string card = "You are invited to " + party.name + "!\n";
-                       for (const Member& member : party.members)
-                         card += "  " + member.name + " (" + member.role + ")\n";
-                       response.Status(200).Header("Content-Type", "text/plain; charset=utf-8");
-                       response.Body(std::make_unique<InvitationCard>(std::move(card)));
-                     });
+    Expect(RegisterFunction(api,
+                            {.name = "GetInvitation",
+                             .method = HttpMethod::Get,
+                             .path = "/parties/{id}/invitation",
+                             .arguments = {InPath("id")},
+                             .description = "The party's invitation card, as text",
+                             .threadSafe = true},
+                            [this](uint64_t id, ResponseSettings& response) {
+                              response.Status(404);
+                              const Party party = board_.Get(id);
+                              std::string card = "You are invited to " + party.name + "!\n";
+                              for (const Member& member : party.members)
+                                card += "  " + member.name + " (" + member.role + ")\n";
+                              response.Status(200).Header("Content-Type", "text/plain; charset=utf-8");
+                              response.Body(std::make_unique<InvitationCard>(std::move(card)));
+                            }));
   }
 
   static void SetMember(Party& party, const std::string& name, const std::string& role) {
@@ -421,6 +426,7 @@ class PartyDemoPlugin : public zun::BackendPlugin {
   }
 
   PartyBoard board_;
+  bool apiComplete_ = true;
 };
 
 }  // namespace party_demo

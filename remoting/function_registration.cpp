@@ -3,6 +3,9 @@
 // endpoint, entering them.
 #include "remoting/function_registration.h"
 
+#include <algorithm>
+
+#include "boundary/route_template.h"
 #include "diagnostics/format_text.h"
 #include "diagnostics/log_groups.h"
 #include "diagnostics/log_message.h"
@@ -52,6 +55,16 @@ std::unique_ptr<RemotingEndpoint> NewEndpoint(const FunctionDeclaration& declara
   return endpoint;
 }
 
+// A '?' in the literal text of a template: the route could never match, as
+// the query is cut off the path before routes are matched.
+bool HasLiteralQuery(std::string_view pathTemplate) {
+  const CompiledRoute route = CompileRoute(pathTemplate);
+  if (route.exact) return route.exactPath.find('?') != std::string::npos;
+  return std::any_of(route.pieces.begin(), route.pieces.end(), [](const RoutePiece& piece) {
+    return piece.kind == RoutePiece::Kind::Literal && piece.literal.find('?') != std::string::npos;
+  });
+}
+
 }  // namespace
 
 std::string CheckDeclaration(const FunctionDeclaration& declaration, size_t argumentCount) {
@@ -62,6 +75,19 @@ std::string CheckDeclaration(const FunctionDeclaration& declaration, size_t argu
   }
   if (declaration.method == HttpMethod::Other && declaration.methodName.empty()) {
     return FormatText(registration_messages::kNoMethodName, declaration.name);
+  }
+  if (HasLiteralQuery(declaration.path)) {
+    return FormatText(registration_messages::kQueryInTemplate, declaration.name, declaration.path);
+  }
+  return {};
+}
+
+std::string CheckTypes(const FunctionDeclaration& declaration, const std::vector<BindingTypeRef>& types,
+                       const std::vector<std::string>& referenced) {
+  for (size_t index = 0; index < types.size() && index < referenced.size(); ++index) {
+    if (!referenced[index].empty() && types[index].typeInfo == nullptr) {
+      return FormatText(registration_messages::kUnregisteredType, declaration.name, referenced[index]);
+    }
   }
   return {};
 }

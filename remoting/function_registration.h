@@ -13,7 +13,10 @@
 // Free functions, lambdas and member functions (with their object) are all
 // accepted; see remoting/function_invoker.h for the parameters and return
 // types a function may have. Records and enumerations that a signature uses
-// must be registered first, so that their type is found.
+// must be registered first: a function that names a type not registered is
+// refused with a message naming both. So is a path template with a literal
+// '?', which could never match: routes are matched on the path up to the
+// query.
 #pragma once
 
 #include <string>
@@ -29,7 +32,7 @@
 namespace zun {
 
 // The endpoint entered, or null with the reason (also logged).
-struct RegistrationOutcome {
+struct [[nodiscard]] RegistrationOutcome {
   const RemotingEndpoint* endpoint = nullptr;
   std::string error;
 
@@ -58,6 +61,19 @@ BindingTypeRef TypeRefOf(const BindingContext& context) {
   }
 }
 
+// The spelling of the registered type T refers to, or "" when it refers to none.
+template <typename T>
+std::string ReferencedOf() {
+  using Value = std::remove_cvref_t<T>;
+  if constexpr (std::is_void_v<Value> || std::is_same_v<Value, BindingResult>) {
+    return {};
+  } else if constexpr (std::is_void_v<ReferencedTypeOf<Value>>) {
+    return {};
+  } else {
+    return SpellStaticType<ReferencedTypeOf<Value>>();
+  }
+}
+
 template <typename Tuple>
 struct ArgumentTypes;
 template <typename... Natives>
@@ -65,11 +81,18 @@ struct ArgumentTypes<std::tuple<Natives...>> {
   static std::vector<BindingTypeRef> Of(const BindingContext& context) {
     return {TypeRefOf<Natives>(context)...};
   }
+  static std::vector<std::string> Referenced() { return {ReferencedOf<Natives>()...}; }
 };
 
 // The reason `declaration` cannot describe a function of `argumentCount` arguments,
 // or "" when it can.
 std::string CheckDeclaration(const FunctionDeclaration& declaration, size_t argumentCount);
+
+// The reason the function cannot be entered because a type it names (in
+// `referenced`, beside the resolved `types`, the result last) is not
+// registered, or "" when all are.
+std::string CheckTypes(const FunctionDeclaration& declaration, const std::vector<BindingTypeRef>& types,
+                       const std::vector<std::string>& referenced);
 
 std::vector<InvokerArgument> InvokerArguments(const FunctionDeclaration& declaration,
                                               const std::vector<BindingTypeRef>& types);
@@ -91,6 +114,13 @@ RegistrationOutcome RegisterWithSignature(RemotingServerContext& context,
   }
   const std::vector<BindingTypeRef> types = ArgumentTypes<typename Invoker::Arguments>::Of(context);
   const BindingTypeRef returns = TypeRefOf<Return>(context);
+  std::vector<BindingTypeRef> all = types;
+  all.push_back(returns);
+  std::vector<std::string> referenced = ArgumentTypes<typename Invoker::Arguments>::Referenced();
+  referenced.push_back(ReferencedOf<Return>());
+  if (std::string error = CheckTypes(declaration, all, referenced); !error.empty()) {
+    return Refuse(std::move(error));
+  }
   auto invoker = std::make_unique<Invoker>(std::move(callable), context, std::string(declaration.name),
                                            InvokerArguments(declaration, types), returns.typeInfo);
   return Enter(context, declaration, types, returns, std::move(invoker));

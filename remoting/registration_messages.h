@@ -9,6 +9,13 @@ inline constexpr char kNoName[] = "A function cannot be registered without a nam
 inline constexpr char kArgumentCount[] = "Function '%1' describes %2 arguments but takes %3.";
 // %1 function.
 inline constexpr char kNoMethodName[] = "Function '%1' has a method given by name but no name.";
+// %1 function, %2 the type's spelling.
+inline constexpr char kUnregisteredType[] =
+    "Function '%1' names the type '%2', which is not registered; register it before the function.";
+// %1 function, %2 path template.
+inline constexpr char kQueryInTemplate[] =
+    "Function '%1' has the path template '%2' with a '?', which never matches: routes are matched on the "
+    "path up to the query.";
 // %1 function.
 inline constexpr char kNameTaken[] = "Function '%1' is registered already.";
 // %1 function, %2 values given, %3 arguments taken.

@@ -19,15 +19,15 @@ std::vector<std::string> registrationOrder;
 
 void RegisterHooked(BackendPlugin& plugin) {
   registrationOrder.push_back("hook");
-  RegisterFunction(plugin.Context(), {.name = "Hooked"}, [] { return true; });
+  EXPECT_TRUE(RegisterFunction(plugin.Context(), {.name = "Hooked"}, [] { return true; }));
 }
 
 class ClassPlugin : public BackendPlugin {
  public:
   void RegisterApi() override {
     registrationOrder.push_back("class");
-    RegisterFunction(Context(), {.name = "FromClass", .arguments = {InQuery("n")}},
-                     [](int32_t n) { return n; });
+    EXPECT_TRUE(RegisterFunction(Context(), {.name = "FromClass", .arguments = {InQuery("n")}},
+                                 [](int32_t n) { return n; }));
   }
 };
 

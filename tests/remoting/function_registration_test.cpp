@@ -26,6 +26,17 @@ struct Invite {
   Role role = Role::Member;
 };
 
+// A record that is never registered.
+struct Unlisted {
+  int32_t value = 0;
+};
+
+struct Holder {
+  int32_t count = 0;
+  Unlisted inner;
+  std::vector<Unlisted> many;
+};
+
 }  // namespace registration_test
 
 template <>
@@ -35,6 +46,14 @@ struct StaticTypeName<registration_test::Role> {
 template <>
 struct StaticTypeName<registration_test::Invite> {
   static std::string Spell() { return "struct PartyTest::Invite"; }
+};
+template <>
+struct StaticTypeName<registration_test::Unlisted> {
+  static std::string Spell() { return "struct PartyTest::Unlisted"; }
+};
+template <>
+struct StaticTypeName<registration_test::Holder> {
+  static std::string Spell() { return "struct PartyTest::Holder"; }
 };
 
 namespace registration_test {
@@ -360,6 +379,13 @@ TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
       {{.name = "Named", .method = HttpMethod::Other, .arguments = {Anywhere("count")}},
        "Function 'Named' has a method given by name but no name."},
       {{.name = "Twice", .arguments = {Anywhere("count")}}, "Function 'Twice' is registered already."},
+      {{.name = "Query", .path = "/x?count={count}", .arguments = {Anywhere("count")}},
+       "Function 'Query' has the path template '/x?count={count}' with a '?', which never matches: routes "
+       "are "
+       "matched on the path up to the query."},
+      {{.name = "Exact", .path = "/x?", .arguments = {Anywhere("count")}},
+       "Function 'Exact' has the path template '/x?' with a '?', which never matches: routes are matched on "
+       "the path up to the query."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
@@ -369,6 +395,40 @@ TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {
   }
   EXPECT_EQ(context_.SnapshotEndpoints().size(), 1u);
   EXPECT_EQ(context_.SnapshotFunctions().size(), 1u);
+}
+
+TEST_F(RegistrationTest, TypesThatAreNotRegisteredAreRefusedByName) {
+  constexpr const char* kArgument =
+      "Function 'TakesUnlisted' names the type 'struct PartyTest::Unlisted', which is not registered; "
+      "register "
+      "it before the function.";
+  const RegistrationOutcome takes = RegisterFunction(
+      context_, {.name = "TakesUnlisted", .arguments = {InBody("value")}}, [](const Unlisted&) {});
+  EXPECT_FALSE(takes);
+  EXPECT_EQ(takes.error, kArgument);
+  const RegistrationOutcome returns =
+      RegisterFunction(context_, {.name = "ReturnsUnlisted"}, [] { return std::vector<Unlisted>{}; });
+  EXPECT_FALSE(returns);
+  EXPECT_NE(returns.error.find("'ReturnsUnlisted' names the type 'struct PartyTest::Unlisted'"),
+            std::string::npos)
+      << returns.error;
+  EXPECT_EQ(context_.FindFunction("TakesUnlisted"), nullptr);
+  EXPECT_EQ(context_.FindFunction("ReturnsUnlisted"), nullptr);
+  // A placeholder whose name holds a '?' is no literal query.
+  EXPECT_TRUE(RegisterFunction(
+      context_, {.name = "OddName", .path = "/x/{what?}", .arguments = {InPath("what?")}}, [](int32_t) {}));
+
+  // A field that names an unregistered record is reported; its conversions fail.
+  auto builder = context_.RegisterType<Holder>("PartyHolder");
+  builder.Field("count", &Holder::count).Field("inner", &Holder::inner).Field("many", &Holder::many);
+  EXPECT_EQ(builder.Errors(),
+            (std::vector<std::string>{
+                "Field 'inner' of 'PartyHolder' names the type 'struct PartyTest::Unlisted', which is not "
+                "registered; register it before the record.",
+                "Field 'many' of 'PartyHolder' names the type 'struct PartyTest::Unlisted', which is not "
+                "registered; register it before the record."}));
+  ASSERT_EQ(builder.Type().fields.size(), 3u);
+  EXPECT_EQ(builder.Type().fields[1].type.typeInfo, nullptr);
 }
 
 TEST_F(RegistrationTest, AsynchronousFunctionsAndPublishedTypesAreRecorded) {

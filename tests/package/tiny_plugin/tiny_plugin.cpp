@@ -1,21 +1,25 @@
 // The smallest plugin: one function, its own name and entry.
+#include <cstdlib>
 #include <string>
 
-#include "plugin/plugin_module.h"
-#include "remoting/function_registration.h"
+#include "plugin/zun_plugin.h"
 
 namespace {
 
+void Require(const zun::RegistrationOutcome& outcome) {
+  if (!outcome) std::abort();  // the reason is in the log
+}
+
 void RegisterTinyApi(zun::BackendPlugin& plugin) {
   using namespace zun;
-  RegisterFunction(
+  Require(RegisterFunction(
       plugin.Context(),
       {.name = "Echo", .method = HttpMethod::Get, .path = "/tiny/v1/echo", .arguments = {InQuery("text")}},
-      [](const std::string& text) { return text; });
+      [](const std::string& text) { return text; }));
 }
 
 }  // namespace
 
-extern "C" [[gnu::visibility("default")]] void load_tiny_plugin(zun::PluginHandshake* handshake) {
+extern "C" ZUN_EXPORT void ZUN_CALL load_tiny_plugin(zun::PluginHandshake* handshake) {
   zun::LoadPluginModule(handshake, {.shortName = "tiny-plugin", .registerApi = RegisterTinyApi});
 }
