@@ -27,7 +27,8 @@ tools/check-exports.sh build/lib/zun-parties.so build-x86/lib/zun-parties.so \
 tools/check-exports.sh build/lib/zun-party-demo.so build-x86/lib/zun-party-demo.so
 
 # Windows: every test program of both flavours runs under Wine, one Wine
-# process per program, with one Wine server per prefix kept up for all. The
+# process per program, with one Wine server per prefix kept up for all; among
+# them zun-host.exe serves the example plugin DLL to curl over loopback. The
 # 32-bit flavour is the production DLL; its Wine loader runs under qemu-i386,
 # and when this machine cannot run it the command fails with the reason.
 tools/configure.sh win32
@@ -38,8 +39,6 @@ tools/win32-exec.sh
 tools/wine-prefix.sh win32
 ctest --test-dir build-win32 --output-on-failure -j"$jobs"
 tools/windows-loads.sh win32
-# The win32 zun-host serves the example plugin DLL and answers a GET over
-# loopback: this line goes here once the Windows zun-host is built.
 
 tools/configure.sh win64
 cmake --build build-win64 -j"$jobs"
