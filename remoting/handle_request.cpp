@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -168,15 +169,16 @@ void BindArguments(const RequestMatch& match, const IncomingRequest& request, co
   BindBody(endpoint, request, values, status);
 }
 
-// Prepares and invokes when binding succeeded; returns the handle to release.
-[[nodiscard]] uintptr_t Invoke(BindingContext& context, const RequestMatch& match,
-                               const IncomingRequest& request, const NamedTexts& delivered,
-                               std::span<BindingProperty> values, RemotingResult& result) {
+// Prepares and invokes when binding succeeded; `handle` is set as soon as
+// the arguments are prepared, so that it is released even if Invoke throws.
+void Invoke(BindingContext& context, const RequestMatch& match, const IncomingRequest& request,
+            const NamedTexts& delivered, std::span<BindingProperty> values, RemotingResult& result,
+            uintptr_t& handle) {
   RemotingInvoker* invoker = match.endpoint->invoker.get();
   if (invoker == nullptr) result.result.Fail(kFunctionNotCallable, match.function->name);
-  if (!result.result.Ok()) return 0;
-  const uintptr_t handle = invoker->PrepareArguments(result, values, request.requestContext);
-  if (!result.result.Ok()) return handle;
+  if (!result.result.Ok()) return;
+  handle = invoker->PrepareArguments(result, values, request.requestContext);
+  if (!result.result.Ok()) return;
   if (IsRequestRecordType(invoker->RequestType())) {
     RemotingRequest record;
     FillRequestRecord(record, context, match, request, delivered);
@@ -185,8 +187,22 @@ void BindArguments(const RequestMatch& match, const IncomingRequest& request, co
   } else {
     invoker->Invoke(result, nullptr, handle, request.requestContext);
   }
-  return handle;
 }
+
+// Hands a prepared handle back to the invoker on every way out of the call.
+class PreparedArguments {
+ public:
+  explicit PreparedArguments(RemotingInvoker* invoker) : invoker_(invoker) {}
+  PreparedArguments(const PreparedArguments&) = delete;
+  PreparedArguments& operator=(const PreparedArguments&) = delete;
+  ~PreparedArguments() {
+    if (handle != 0) invoker_->ReleaseArguments(handle);
+  }
+  uintptr_t handle = 0;
+
+ private:
+  RemotingInvoker* invoker_;
+};
 
 void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
                   const IncomingRequest& request) {
@@ -194,9 +210,9 @@ void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRe
   std::vector<BindingProperty> values(match.function->arguments.size());
   const NamedTexts delivered = DeliveredHeaders(request);
   BindArguments(match, request, delivered, values, result.result);
-  const uintptr_t handle = Invoke(context, match, request, delivered, values, result);
+  PreparedArguments prepared(match.endpoint->invoker.get());
+  Invoke(context, match, request, delivered, values, result, prepared.handle);
   WriteResponse(response, result, &context);
-  if (handle != 0) match.endpoint->invoker->ReleaseArguments(handle);
 }
 
 void AnswerInvalidFunction(ResponseRecord& response) {
@@ -204,6 +220,35 @@ void AnswerInvalidFunction(ResponseRecord& response) {
   result.result.Fail(kInvalidFunction);
   result.statusCode = kInvalidFunctionStatus;
   WriteResponse(response, result, nullptr);
+}
+
+// The answer when an exception reached the entry: the message in the result
+// like any other failure. When not even that can be allocated, the record
+// keeps the error flag without a text.
+void AnswerUnhandled(ResponseRecord& response, std::string_view what) noexcept {
+  ReleaseResponse(&response);
+  response.release = &ReleaseResponse;
+  try {
+    RemotingResult result;
+    result.result.Fail(kRequestNotHandled, what);
+    WriteResponse(response, result, nullptr);
+  } catch (...) {
+    ReleaseResponse(&response);
+    response.release = &ReleaseResponse;
+    response.errorFlag = 1;
+  }
+}
+
+void DispatchRequest(ResponseRecord& response, IncomingRequest* request) {
+  const auto* binding =
+      request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
+  if (binding == nullptr || binding->context == nullptr || binding->endpoint == nullptr) {
+    ReleaseResponse(&response);
+    response.release = &ReleaseResponse;
+    AnswerInvalidFunction(response);
+    return;
+  }
+  HandleEndpointRequest(*binding->context, *binding->endpoint, response, *request);
 }
 
 }  // namespace
@@ -225,17 +270,16 @@ void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endp
   CallFunction(context, match, response, request);
 }
 
+// The core's entry: no exception crosses it.
 void ZUN_CALL HandleRequest(ResponseRecord* response, IncomingRequest* request) {
   if (response == nullptr) return;
-  const auto* binding =
-      request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
-  if (binding == nullptr || binding->context == nullptr || binding->endpoint == nullptr) {
-    ReleaseResponse(response);
-    response->release = &ReleaseResponse;
-    AnswerInvalidFunction(*response);
-    return;
+  try {
+    DispatchRequest(*response, request);
+  } catch (const std::exception& failure) {
+    AnswerUnhandled(*response, failure.what());
+  } catch (...) {
+    AnswerUnhandled(*response, kUnknownException);
   }
-  HandleEndpointRequest(*binding->context, *binding->endpoint, *response, *request);
 }
 
 }  // namespace zun
