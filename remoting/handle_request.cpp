@@ -59,10 +59,11 @@ namespace {
 }
 
 // Header values for the arguments that take headers, keyed by the argument's
-// own name: the argument's name is lower-cased, the delivered names are not.
-[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function, const RemotingEndpoint& endpoint,
-                                          const NamedTexts& delivered) {
-  NamedTexts candidates;
+// own name, in argument order: the argument's name is lower-cased, the
+// delivered names are not.
+[[nodiscard]] NamedTextList HeaderCandidates(const BindingFunction& function,
+                                             const RemotingEndpoint& endpoint, const NamedTexts& delivered) {
+  NamedTextList candidates;
   if (delivered.empty()) return candidates;
   for (size_t position = 0; position < function.arguments.size(); ++position) {
     const ArgumentLocation location = position < endpoint.argumentLocations.size()
@@ -71,12 +72,12 @@ namespace {
     if (location != ArgumentLocation::Any && location != ArgumentLocation::Header) continue;
     const std::string& name = function.arguments[position].name;
     const auto found = delivered.find(LowerAscii(name));
-    if (found != delivered.end()) candidates.insert_or_assign(name, found->second);
+    if (found != delivered.end()) candidates.emplace_back(name, found->second);
   }
   return candidates;
 }
 
-[[nodiscard]] NamedTexts QueryOf(std::string_view path) {
+[[nodiscard]] QueryParameters QueryOf(std::string_view path) {
   const size_t question = path.find('?');
   if (question == std::string_view::npos) return {};
   return ParseQuery(path.substr(question + 1));
@@ -159,8 +160,8 @@ void BindArguments(const RequestMatch& match, const IncomingRequest& request, co
                    std::span<BindingProperty> values, BindingResult& status) {
   const BindingFunction& function = *match.function;
   const RemotingEndpoint& endpoint = *match.endpoint;
-  const NamedTexts headers = HeaderCandidates(function, endpoint, delivered);
-  const NamedTexts query = QueryOf(match.path);
+  const NamedTextList headers = HeaderCandidates(function, endpoint, delivered);
+  const QueryParameters query = QueryOf(match.path);
   ArgumentBinder binder(function, endpoint, values, status);
   binder.BindRequestArguments(headers, match.parameters, query);
   if (status.Ok()) {
