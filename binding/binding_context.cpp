@@ -36,7 +36,10 @@ template <typename Entry>
 
 }  // namespace
 
-BindingContext::~BindingContext() { RemoveAll(); }
+BindingContext::~BindingContext() {
+  Thaw();
+  RemoveAll();
+}
 
 BindingTypeBuilder BindingContext::EnterType(std::string_view name, const StaticTypeId& identity,
                                              uint32_t size, bool isEnum) {
@@ -130,6 +133,7 @@ BindingContext::Snapshot<BindingFunction> BindingContext::SnapshotFunctions() co
 }
 
 bool BindingContext::RemoveType(std::string_view name) {
+  if (IsFrozen()) return false;
   std::unique_ptr<BindingTypeInfo> removed;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -150,6 +154,7 @@ bool BindingContext::RemoveType(std::string_view name) {
 }
 
 bool BindingContext::RemoveEvent(std::string_view name) {
+  if (IsFrozen()) return false;
   std::unique_ptr<BindingEvent> removed;
   std::lock_guard<std::mutex> guard(lock_);
   const auto found = events_.find(name);
@@ -162,6 +167,7 @@ bool BindingContext::RemoveEvent(std::string_view name) {
 }
 
 bool BindingContext::RemoveFunction(std::string_view name) {
+  if (IsFrozen()) return false;
   std::unique_ptr<BindingFunction> removed;
   {
     std::lock_guard<std::mutex> guard(lock_);

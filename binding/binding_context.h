@@ -81,13 +81,23 @@ class BindingContext {
 
   // Each destroys the entry and answers whether there was one. References to
   // the removed entry become invalid: removal belongs to (re)initialisation
-  // and teardown, not to the time when the registry is being read.
+  // and teardown, not to the time when the registry is being read. Once the
+  // registry is frozen, nothing is removed and each answers false.
   bool RemoveType(std::string_view name);
   bool RemoveEvent(std::string_view name);
-  bool RemoveFunction(std::string_view name);
+  // Virtual so that a registry which keeps more per function (an endpoint)
+  // removes that too, also when called from RemoveAll.
+  virtual bool RemoveFunction(std::string_view name);
 
-  // Removes all events, then all types, then all functions.
+  // Removes all events, then all types, then all functions (nothing once
+  // frozen).
   void RemoveAll();
+
+  // Freezing is for the time when records outside the registry point at its
+  // entries (the API description handed to the core): from then on the
+  // entries live until the context dies. Registration still works.
+  void Freeze() { frozen_.store(true, std::memory_order_release); }
+  [[nodiscard]] bool IsFrozen() const { return frozen_.load(std::memory_order_acquire); }
 
   // Set once the builtin entries are registered.
   [[nodiscard]] bool IsInitialised() const { return initialised_.load(std::memory_order_acquire); }
@@ -113,6 +123,11 @@ class BindingContext {
   OwningMap<BindingTypeInfo> typesByName_;
   std::unordered_map<uint32_t, BindingTypeInfo*> typesByHash_;
   std::atomic<bool> initialised_{false};
+  std::atomic<bool> frozen_{false};
+
+ protected:
+  // Teardown removes whatever the registry holds, frozen or not.
+  void Thaw() { frozen_.store(false, std::memory_order_release); }
 };
 
 }  // namespace zun

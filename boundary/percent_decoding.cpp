@@ -2,6 +2,7 @@
 #include "boundary/percent_decoding.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace zun {
 
@@ -44,6 +45,7 @@ std::string PercentDecode(std::string_view text) {
 
 QueryParameters ParseQuery(std::string_view query) {
   QueryParameters parameters;
+  std::unordered_map<std::string, size_t> positions;  // name -> index in `parameters`
   size_t start = 0;
   while (true) {
     const size_t end = query.find('&', start);
@@ -52,7 +54,12 @@ QueryParameters ParseQuery(std::string_view query) {
     std::string name = PercentDecode(piece.substr(0, equals));
     std::string value =
         equals == std::string_view::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
-    parameters.insert_or_assign(std::move(name), std::move(value));
+    const auto [slot, added] = positions.try_emplace(name, parameters.size());
+    if (added) {
+      parameters.emplace_back(std::move(name), std::move(value));
+    } else {
+      parameters[slot->second].second = std::move(value);
+    }
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

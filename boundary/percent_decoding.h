@@ -4,7 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zun {
 
@@ -13,11 +14,15 @@ namespace zun {
 // counts as 16; a '%' with fewer than two characters after it is dropped.
 [[nodiscard]] std::string PercentDecode(std::string_view text);
 
-using QueryParameters = std::unordered_map<std::string, std::string>;
+// Named texts in the order the request gave them, so that whatever is
+// reported first about them is the same on every platform.
+using NamedTextList = std::vector<std::pair<std::string, std::string>>;
+using QueryParameters = NamedTextList;
 
 // Splits the text after '?' at every '&' (empty pieces kept); a piece's name
 // ends at its first '=' (no '=': the empty value). Names and values are
-// percent-decoded; a later piece replaces an earlier one of the same name.
+// percent-decoded. Parameters keep the order of their first piece; a later
+// piece of the same name replaces that one's value.
 [[nodiscard]] QueryParameters ParseQuery(std::string_view query);
 
 }  // namespace zun

@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,8 +102,10 @@ constexpr const char* kResourcePrefix = "/zun-party-demo/api/parties/";
 // 2. The state behind the functions: the board, safe to use from any thread.
 class PartyBoard {
  public:
-  Party Create(const PartyDraft& draft) {
-    if (draft.name.empty()) throw std::invalid_argument("A party needs a name");
+  // Expected failures are answers, not exceptions: a Reply holds the party
+  // or the failure with the status the response carries.
+  zun::Reply<Party> Create(const PartyDraft& draft) {
+    if (draft.name.empty()) return zun::BadRequest("A party needs a name");
     std::lock_guard<std::mutex> guard(lock_);
     Party party{nextId_++, draft.name, draft.privacy, {}, NowMilliseconds()};
     parties_[party.id] = party;
@@ -123,25 +124,25 @@ class PartyBoard {
     return found;
   }
 
-  // Runs `change` on the party under the lock and answers the party after it;
-  // throws when there is no such party.
+  // Runs `change` on the party under the lock and answers the party after
+  // it, or NotFound when there is no such party.
   template <typename Change>
-  Party Modify(uint64_t id, Change change) {
+  zun::Reply<Party> Modify(uint64_t id, Change change) {
     std::lock_guard<std::mutex> guard(lock_);
     const auto found = parties_.find(id);
-    if (found == parties_.end()) throw std::out_of_range("No party has the id " + std::to_string(id));
+    if (found == parties_.end()) return NoSuchParty(id);
     change(found->second);
     return found->second;
   }
 
-  Party Get(uint64_t id) {
+  zun::Reply<Party> Get(uint64_t id) {
     return Modify(id, [](Party&) {});
   }
 
-  Party Remove(uint64_t id) {
+  zun::Reply<Party> Remove(uint64_t id) {
     std::lock_guard<std::mutex> guard(lock_);
     const auto found = parties_.find(id);
-    if (found == parties_.end()) throw std::out_of_range("No party has the id " + std::to_string(id));
+    if (found == parties_.end()) return NoSuchParty(id);
     Party party = std::move(found->second);
     parties_.erase(found);
     return party;
@@ -160,6 +161,10 @@ class PartyBoard {
   }
 
  private:
+  static zun::Failure NoSuchParty(uint64_t id) {
+    return zun::NotFound("No party has the id " + std::to_string(id));
+  }
+
   static int64_t NowMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -289,14 +294,16 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                              .description = "Creates a party; answers 201 with its location",
                              .threadSafe = true},
                             [this](const PartyDraft& draft, ResponseSettings& response) {
-                              Party party = board_.Create(draft);
+                              Reply<Party> created = board_.Create(draft);
+                              if (!created.Ok()) return created;
+                              const Party& party = created.Value();
                               const std::string location = "/parties/" + std::to_string(party.id);
                               response.Status(201).Header("Location", location);
                               SendCreationTelemetry(party);
-                              return party;
+                              return created;
                             }));
 
-    // Path parameters; a failure answers with the status set before it.
+    // Path parameters; a failure answers with its own status (404 here).
     Expect(RegisterFunction(api,
                             {.name = "GetParty",
                              .method = HttpMethod::Get,
@@ -304,12 +311,7 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                              .arguments = {InPath("id")},
                              .description = "The party with this id",
                              .threadSafe = true},
-                            [this](uint64_t id, ResponseSettings& response) {
-                              response.Status(404);  // kept only if the lookup fails
-                              Party party = board_.Get(id);
-                              response.Status(200);
-                              return party;
-                            }));
+                            [this](uint64_t id) { return board_.Get(id); }));
     Expect(RegisterFunction(api,
                             {.name = "DeleteParty",
                              .method = HttpMethod::Delete,
@@ -317,12 +319,7 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                              .arguments = {InPath("id")},
                              .description = "Removes a party; answers it",
                              .threadSafe = true},
-                            [this](uint64_t id, ResponseSettings& response) {
-                              response.Status(404);
-                              Party party = board_.Remove(id);
-                              response.Status(200);
-                              return party;
-                            }));
+                            [this](uint64_t id) { return board_.Remove(id); }));
 
     // Two path parameters and a header argument (sent as "Role: ...").
     Expect(RegisterFunction(
@@ -333,11 +330,8 @@ class PartyDemoPlugin : public zun::BackendPlugin {
          .arguments = {InPath("id"), InPath("member"), InHeader("role", "What the member does")},
          .description = "Adds a member to a party, or changes the member's role",
          .threadSafe = true},
-        [this](uint64_t id, const std::string& member, const std::string& role, ResponseSettings& response) {
-          response.Status(404);
-          Party party = board_.Modify(id, [&](Party& found) { SetMember(found, member, role); });
-          response.Status(200);
-          return party;
+        [this](uint64_t id, const std::string& member, const std::string& role) {
+          return board_.Modify(id, [&](Party& found) { SetMember(found, member, role); });
         }));
 
     // The whole request record: method, path, headers, time of receipt.
@@ -366,14 +360,16 @@ class PartyDemoPlugin : public zun::BackendPlugin {
                              .arguments = {InPath("id")},
                              .description = "The party's invitation card, as text",
                              .threadSafe = true},
-                            [this](uint64_t id, ResponseSettings& response) {
-                              response.Status(404);
-                              const Party party = board_.Get(id);
+                            [this](uint64_t id, ResponseSettings& response) -> Reply<void> {
+                              const Reply<Party> found = board_.Get(id);
+                              if (!found.Ok()) return found.Error();
+                              const Party& party = found.Value();
                               std::string card = "You are invited to " + party.name + "!\n";
                               for (const Member& member : party.members)
                                 card += "  " + member.name + " (" + member.role + ")\n";
                               response.Status(200).Header("Content-Type", "text/plain; charset=utf-8");
                               response.Body(std::make_unique<InvitationCard>(std::move(card)));
+                              return {};
                             }));
   }
 
@@ -401,28 +397,26 @@ class PartyDemoPlugin : public zun::BackendPlugin {
   // removes the party.
   void OnPartyResource(const zun::Client::PluginResourceEvent& event) {
     const uint64_t id = std::strtoull(event.uri.c_str() + std::strlen(kResourcePrefix), nullptr, 10);
-    try {
-      if (event.eventType == zun::Client::Delete) {
-        (void)board_.Remove(id);
-        // Log lines reach the core's log once the plugin is initialised.
-        zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN, "party %llu removed by a resource event",
-                        static_cast<unsigned long long>(id));
-        return;
-      }
-      const Party party = board_.Modify(id, [&](Party& found) {
-        PartyUpdate update{found.name, found.privacy};
-        zun::BindingResult status;
-        zun::ConvertToNative(status, update, event.data, "data", Context());
-        if (!status.Ok()) return;
-        found.name = update.name;
-        found.privacy = update.privacy;
-      });
-      zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN,
-                      "party %llu updated by a resource event: \"%s\"", static_cast<unsigned long long>(id),
-                      party.name.c_str());
-    } catch (const std::out_of_range&) {
-      // An event for a party this board does not hold: nothing to do.
+    // An event for a party this board does not hold changes nothing.
+    if (event.eventType == zun::Client::Delete) {
+      if (!board_.Remove(id).Ok()) return;
+      // Log lines reach the core's log once the plugin is initialised.
+      zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN, "party %llu removed by a resource event",
+                      static_cast<unsigned long long>(id));
+      return;
     }
+    const zun::Reply<Party> updated = board_.Modify(id, [&](Party& found) {
+      PartyUpdate update{found.name, found.privacy};
+      zun::BindingResult status;
+      zun::ConvertToNative(status, update, event.data, "data", Context());
+      if (!status.Ok()) return;
+      found.name = update.name;
+      found.privacy = update.privacy;
+    });
+    if (!updated.Ok()) return;
+    zun::LogMessage(zun::LogLevel::Okay, zun::log_groups::GEN,
+                    "party %llu updated by a resource event: \"%s\"", static_cast<unsigned long long>(id),
+                    updated.Value().name.c_str());
   }
 
   PartyBoard board_;

@@ -13,4 +13,5 @@
 #include "plugin/plugin_module.h"
 #include "remoting/function_registration.h"
 #include "remoting/remoting_request.h"
+#include "remoting/reply.h"
 #include "remoting/response_settings.h"

@@ -1,6 +1,7 @@
 // Argument values from header, path and query texts.
 #include "remoting/argument_binding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "binding/binding_function.h"
@@ -89,8 +90,8 @@ ArgumentLocation ArgumentBinder::LocationOf(size_t position) const {
   return position < locations.size() ? locations[position] : ArgumentLocation::Any;
 }
 
-void ArgumentBinder::BindRequestArguments(const NamedTexts& headers, const NamedTexts& pathParameters,
-                                          const NamedTexts& queryParameters) {
+void ArgumentBinder::BindRequestArguments(const NamedTextList& headers, const NamedTexts& pathParameters,
+                                          const NamedTextList& queryParameters) {
   for (size_t position = 0; position < function_.arguments.size(); ++position) {
     const BindingArgument& argument = function_.arguments[position];
     if (argument.type.nativeType == BindingNativeType::Bool && !argument.optional &&
@@ -98,17 +99,21 @@ void ArgumentBinder::BindRequestArguments(const NamedTexts& headers, const Named
       values_[position].SetBool(false);
     }
   }
-  const std::pair<const NamedTexts*, ArgumentLocation> sources[] = {
-      {&headers, ArgumentLocation::Header},
-      {&pathParameters, ArgumentLocation::Path},
-      {&queryParameters, ArgumentLocation::Query},
-  };
-  for (const auto& [texts, location] : sources) {
-    for (const auto& [name, text] : *texts) {
-      BindNamedValue(name, text, location);
-      if (!status_.Ok()) return;
-    }
+  // Path parameters come keyed by placeholder; name order makes their first
+  // error independent of the map.
+  NamedTextList pathInOrder(pathParameters.begin(), pathParameters.end());
+  std::sort(pathInOrder.begin(), pathInOrder.end());
+  if (!BindEach(headers, ArgumentLocation::Header)) return;
+  if (!BindEach(pathInOrder, ArgumentLocation::Path)) return;
+  (void)BindEach(queryParameters, ArgumentLocation::Query);
+}
+
+bool ArgumentBinder::BindEach(const NamedTextList& texts, ArgumentLocation source) {
+  for (const auto& [name, text] : texts) {
+    BindNamedValue(name, text, source);
+    if (!status_.Ok()) return false;
   }
+  return true;
 }
 
 void ArgumentBinder::BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source) {

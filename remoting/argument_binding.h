@@ -2,9 +2,10 @@
 //
 //   BindRequestArguments(headers, path parameters, query parameters)
 //     non-optional Bool arguments start as false
-//     each header   -> BindNamedValue(name, text, Header)
-//     each path one -> BindNamedValue(name, text, Path)
-//     each query    -> BindNamedValue(name, text, Query)   stops at the first error
+//     each header   -> BindNamedValue(name, text, Header)  in argument order
+//     each path one -> BindNamedValue(name, text, Path)    in name order
+//     each query    -> BindNamedValue(name, text, Query)   in request order
+//   stops at the first error, which is thus the same on every platform
 //
 //   BindNamedValue("opts.items.2", text, source)
 //     "opts" must name an argument whose location is Any or `source`;
@@ -27,6 +28,7 @@
 #include <unordered_map>
 
 #include "binding/binding_result.h"
+#include "boundary/percent_decoding.h"
 #include "boundary/wire_codes.h"
 
 namespace zun {
@@ -42,8 +44,8 @@ class ArgumentBinder {
   ArgumentBinder(const BindingFunction& function, const RemotingEndpoint& endpoint,
                  std::span<BindingProperty> values, BindingResult& status);
 
-  void BindRequestArguments(const NamedTexts& headers, const NamedTexts& pathParameters,
-                            const NamedTexts& queryParameters);
+  void BindRequestArguments(const NamedTextList& headers, const NamedTexts& pathParameters,
+                            const NamedTextList& queryParameters);
   void BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source);
   void AssignTextValue(size_t position, const std::string& text);
 
@@ -53,6 +55,8 @@ class ArgumentBinder {
   [[nodiscard]] ArgumentLocation LocationOf(size_t position) const;
 
  private:
+  // Binds each text in turn; false at the first error.
+  bool BindEach(const NamedTextList& texts, ArgumentLocation source);
   void BindMemberPath(size_t position, std::string_view memberPath, const std::string& text);
   // The element of `target` named by an index segment, or null after
   // recording why the segment is refused.

@@ -9,7 +9,8 @@
 //   ResponseSettings&                           the call's response settings
 //   anything else                               an argument, in order
 // Return types: void (an Empty result), BindingResult (taken as the result,
-// failure included), or any type with binding rules.
+// failure included), Reply<T> (its value as T, or its failure's message with
+// its status), or any type with binding rules.
 #pragma once
 
 #include <array>
@@ -33,6 +34,7 @@
 #include "remoting/remoting_invoker.h"
 #include "remoting/remoting_request.h"
 #include "remoting/remoting_result.h"
+#include "remoting/reply.h"
 #include "remoting/response_settings.h"
 
 namespace zun {
@@ -217,6 +219,15 @@ class FunctionInvoker<Callable, SignatureOf<Return, Params...>> final : public R
       Call(natives, request, response, kAll);
     } else if constexpr (std::is_same_v<Value, BindingResult>) {
       result.result = Call(natives, request, response, kAll);
+    } else if constexpr (kIsReply<Value>) {
+      const Value& reply = Call(natives, request, response, kAll);
+      if (!reply.Ok()) {
+        result.result.Fail(std::string_view(reply.Error().message));
+        result.statusCode = reply.Error().status;
+      } else if constexpr (!std::is_void_v<typename Value::ValueType>) {
+        BindingMemberRules<typename Value::ValueType>::ToValue(result.result, reply.Value(), returnTypeInfo_,
+                                                               *context_);
+      }
     } else {
       const Value& value = Call(natives, request, response, kAll);
       BindingMemberRules<Value>::ToValue(result.result, value, returnTypeInfo_, *context_);

@@ -28,6 +28,7 @@
 #include "remoting/function_declaration.h"
 #include "remoting/function_invoker.h"
 #include "remoting/remoting_server_context.h"
+#include "remoting/reply.h"
 
 namespace zun {
 
@@ -46,7 +47,9 @@ template <typename T>
 BindingTypeRef TypeRefOf(const BindingContext& context) {
   using Value = std::remove_cvref_t<T>;
   BindingTypeRef ref;
-  if constexpr (std::is_void_v<Value>) {
+  if constexpr (kIsReply<Value>) {
+    return TypeRefOf<typename Value::ValueType>(context);  // described by its value
+  } else if constexpr (std::is_void_v<Value>) {
     return ref;
   } else if constexpr (std::is_same_v<Value, BindingResult>) {
     ref.nativeType = BindingNativeType::Object;  // a dynamic value, or a failure
@@ -65,7 +68,9 @@ BindingTypeRef TypeRefOf(const BindingContext& context) {
 template <typename T>
 std::string ReferencedOf() {
   using Value = std::remove_cvref_t<T>;
-  if constexpr (std::is_void_v<Value> || std::is_same_v<Value, BindingResult>) {
+  if constexpr (kIsReply<Value>) {
+    return ReferencedOf<typename Value::ValueType>();
+  } else if constexpr (std::is_void_v<Value> || std::is_same_v<Value, BindingResult>) {
     return {};
   } else if constexpr (std::is_void_v<ReferencedTypeOf<Value>>) {
     return {};

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,11 @@ namespace {
 }
 
 // Header values for the arguments that take headers, keyed by the argument's
-// own name: the argument's name is lower-cased, the delivered names are not.
-[[nodiscard]] NamedTexts HeaderCandidates(const BindingFunction& function, const RemotingEndpoint& endpoint,
-                                          const NamedTexts& delivered) {
-  NamedTexts candidates;
+// own name, in argument order: the argument's name is lower-cased, the
+// delivered names are not.
+[[nodiscard]] NamedTextList HeaderCandidates(const BindingFunction& function,
+                                             const RemotingEndpoint& endpoint, const NamedTexts& delivered) {
+  NamedTextList candidates;
   if (delivered.empty()) return candidates;
   for (size_t position = 0; position < function.arguments.size(); ++position) {
     const ArgumentLocation location = position < endpoint.argumentLocations.size()
@@ -70,12 +72,12 @@ namespace {
     if (location != ArgumentLocation::Any && location != ArgumentLocation::Header) continue;
     const std::string& name = function.arguments[position].name;
     const auto found = delivered.find(LowerAscii(name));
-    if (found != delivered.end()) candidates.insert_or_assign(name, found->second);
+    if (found != delivered.end()) candidates.emplace_back(name, found->second);
   }
   return candidates;
 }
 
-[[nodiscard]] NamedTexts QueryOf(std::string_view path) {
+[[nodiscard]] QueryParameters QueryOf(std::string_view path) {
   const size_t question = path.find('?');
   if (question == std::string_view::npos) return {};
   return ParseQuery(path.substr(question + 1));
@@ -158,8 +160,8 @@ void BindArguments(const RequestMatch& match, const IncomingRequest& request, co
                    std::span<BindingProperty> values, BindingResult& status) {
   const BindingFunction& function = *match.function;
   const RemotingEndpoint& endpoint = *match.endpoint;
-  const NamedTexts headers = HeaderCandidates(function, endpoint, delivered);
-  const NamedTexts query = QueryOf(match.path);
+  const NamedTextList headers = HeaderCandidates(function, endpoint, delivered);
+  const QueryParameters query = QueryOf(match.path);
   ArgumentBinder binder(function, endpoint, values, status);
   binder.BindRequestArguments(headers, match.parameters, query);
   if (status.Ok()) {
@@ -168,15 +170,16 @@ void BindArguments(const RequestMatch& match, const IncomingRequest& request, co
   BindBody(endpoint, request, values, status);
 }
 
-// Prepares and invokes when binding succeeded; returns the handle to release.
-[[nodiscard]] uintptr_t Invoke(BindingContext& context, const RequestMatch& match,
-                               const IncomingRequest& request, const NamedTexts& delivered,
-                               std::span<BindingProperty> values, RemotingResult& result) {
+// Prepares and invokes when binding succeeded; `handle` is set as soon as
+// the arguments are prepared, so that it is released even if Invoke throws.
+void Invoke(BindingContext& context, const RequestMatch& match, const IncomingRequest& request,
+            const NamedTexts& delivered, std::span<BindingProperty> values, RemotingResult& result,
+            uintptr_t& handle) {
   RemotingInvoker* invoker = match.endpoint->invoker.get();
   if (invoker == nullptr) result.result.Fail(kFunctionNotCallable, match.function->name);
-  if (!result.result.Ok()) return 0;
-  const uintptr_t handle = invoker->PrepareArguments(result, values, request.requestContext);
-  if (!result.result.Ok()) return handle;
+  if (!result.result.Ok()) return;
+  handle = invoker->PrepareArguments(result, values, request.requestContext);
+  if (!result.result.Ok()) return;
   if (IsRequestRecordType(invoker->RequestType())) {
     RemotingRequest record;
     FillRequestRecord(record, context, match, request, delivered);
@@ -185,8 +188,22 @@ void BindArguments(const RequestMatch& match, const IncomingRequest& request, co
   } else {
     invoker->Invoke(result, nullptr, handle, request.requestContext);
   }
-  return handle;
 }
+
+// Hands a prepared handle back to the invoker on every way out of the call.
+class PreparedArguments {
+ public:
+  explicit PreparedArguments(RemotingInvoker* invoker) : invoker_(invoker) {}
+  PreparedArguments(const PreparedArguments&) = delete;
+  PreparedArguments& operator=(const PreparedArguments&) = delete;
+  ~PreparedArguments() {
+    if (handle != 0) invoker_->ReleaseArguments(handle);
+  }
+  uintptr_t handle = 0;
+
+ private:
+  RemotingInvoker* invoker_;
+};
 
 void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
                   const IncomingRequest& request) {
@@ -194,9 +211,9 @@ void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRe
   std::vector<BindingProperty> values(match.function->arguments.size());
   const NamedTexts delivered = DeliveredHeaders(request);
   BindArguments(match, request, delivered, values, result.result);
-  const uintptr_t handle = Invoke(context, match, request, delivered, values, result);
+  PreparedArguments prepared(match.endpoint->invoker.get());
+  Invoke(context, match, request, delivered, values, result, prepared.handle);
   WriteResponse(response, result, &context);
-  if (handle != 0) match.endpoint->invoker->ReleaseArguments(handle);
 }
 
 void AnswerInvalidFunction(ResponseRecord& response) {
@@ -204,6 +221,35 @@ void AnswerInvalidFunction(ResponseRecord& response) {
   result.result.Fail(kInvalidFunction);
   result.statusCode = kInvalidFunctionStatus;
   WriteResponse(response, result, nullptr);
+}
+
+// The answer when an exception reached the entry: the message in the result
+// like any other failure. When not even that can be allocated, the record
+// keeps the error flag without a text.
+void AnswerUnhandled(ResponseRecord& response, std::string_view what) noexcept {
+  ReleaseResponse(&response);
+  response.release = &ReleaseResponse;
+  try {
+    RemotingResult result;
+    result.result.Fail(kRequestNotHandled, what);
+    WriteResponse(response, result, nullptr);
+  } catch (...) {
+    ReleaseResponse(&response);
+    response.release = &ReleaseResponse;
+    response.errorFlag = 1;
+  }
+}
+
+void DispatchRequest(ResponseRecord& response, IncomingRequest* request) {
+  const auto* binding =
+      request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
+  if (binding == nullptr || binding->context == nullptr || binding->endpoint == nullptr) {
+    ReleaseResponse(&response);
+    response.release = &ReleaseResponse;
+    AnswerInvalidFunction(response);
+    return;
+  }
+  HandleEndpointRequest(*binding->context, *binding->endpoint, response, *request);
 }
 
 }  // namespace
@@ -225,17 +271,16 @@ void HandleEndpointRequest(BindingContext& context, const RemotingEndpoint& endp
   CallFunction(context, match, response, request);
 }
 
+// The core's entry: no exception crosses it.
 void ZUN_CALL HandleRequest(ResponseRecord* response, IncomingRequest* request) {
   if (response == nullptr) return;
-  const auto* binding =
-      request != nullptr ? static_cast<const EndpointBinding*>(request->endpointBinding) : nullptr;
-  if (binding == nullptr || binding->context == nullptr || binding->endpoint == nullptr) {
-    ReleaseResponse(response);
-    response->release = &ReleaseResponse;
-    AnswerInvalidFunction(*response);
-    return;
+  try {
+    DispatchRequest(*response, request);
+  } catch (const std::exception& failure) {
+    AnswerUnhandled(*response, failure.what());
+  } catch (...) {
+    AnswerUnhandled(*response, kUnknownException);
   }
-  HandleEndpointRequest(*binding->context, *binding->endpoint, *response, *request);
 }
 
 }  // namespace zun

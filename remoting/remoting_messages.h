@@ -30,6 +30,12 @@ inline constexpr const char* kExpectedValue = "Expected value for argument '%1'.
 // %1: the function's name.
 inline constexpr const char* kFunctionNotCallable = "Function '%1' has no invoker.";
 
+// An exception reached the request entry (an allocation failure while
+// binding or decoding, or a throwing invoker); %1: what it says.
+inline constexpr const char* kRequestNotHandled = "The request could not be handled: %1";
+// %1 of kRequestNotHandled for an exception that says nothing.
+inline constexpr const char* kUnknownException = "unknown exception";
+
 // %1: the parameter (argument name, or the last member-path segment);
 // %2: the function's name; %3: the reader's message.
 inline constexpr const char* kCannotDeserializeMessagePack =

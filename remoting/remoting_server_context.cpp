@@ -12,6 +12,7 @@ RemotingServerContext::RemotingServerContext() { RegisterBuiltins(*this); }
 
 RemotingServerContext::~RemotingServerContext() {
   description_.reset();
+  Thaw();
   bindings_.clear();
   std::unordered_map<const BindingFunction*, std::unique_ptr<RemotingEndpoint>> taken;
   {
@@ -27,6 +28,7 @@ RemotingServerContext::~RemotingServerContext() {
 }
 
 bool RemotingServerContext::RemoveFunction(std::string_view name) {
+  if (IsFrozen()) return false;
   std::unique_ptr<RemotingEndpoint> removed;
   if (const BindingFunction* function = FindFunction(name); function != nullptr) {
     std::lock_guard<std::mutex> guard(endpointLock_);

@@ -44,8 +44,9 @@ class RemotingServerContext : public BindingContext {
 
   // Removes the function `name` together with its endpoint, so that no
   // endpoint is left pointing at a removed function. Answers whether the
-  // function existed.
-  bool RemoveFunction(std::string_view name);
+  // function existed. Refused (false) once the description is built: the
+  // core holds its records, which point at the function and its endpoint.
+  bool RemoveFunction(std::string_view name) override;
 
   // A copy of the endpoint map, taken under its lock.
   [[nodiscard]] std::vector<EndpointEntry> SnapshotEndpoints() const;
@@ -58,9 +59,11 @@ class RemotingServerContext : public BindingContext {
   void ReserveBindings(size_t count) { bindings_.reserve(count); }
 
   // The API description, once built; owned here and freed with the context.
+  // Adopting it freezes the registry, so that nothing it points at is removed.
   [[nodiscard]] const ApiDescriptionStorage* Description() const { return description_.get(); }
   void AdoptDescription(std::unique_ptr<ApiDescriptionStorage> description) {
     description_ = std::move(description);
+    Freeze();
   }
 
  private:

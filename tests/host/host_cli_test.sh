@@ -68,7 +68,7 @@ expect_contains "call creates through the example" 'status 201' "$created"
 expect_contains "its result" '"name": "Yaml night",
   "privacy": "Private"' "$created"
 expect_eq "call of a missing party" "status 404
-Function 'GetParty' failed: No party has the id 9
+No party has the id 9
 exit 1" "$(run call GET /parties/9 "$demo")"
 
 document=$(run openapi --plugin zun-party-demo "$parties" "$demo")

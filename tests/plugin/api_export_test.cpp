@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "builtins/builtin_texts.h"
+#include "builtins/builtin_vocabulary.h"
 #include "remoting/function_registration.h"
 #include "remoting/handle_request.h"
 #include "remoting/remoting_server_context.h"
 #include "tests/plugin/api_walk.h"
+#include "tests/remoting/remoting_fixtures.h"
 
 namespace zun {
 namespace export_test {
@@ -268,6 +271,50 @@ TEST(ServerContextTest, RemovingAFunctionTakesItsEndpointAlong) {
   const ApiDescription& root = ExportApi(context);
   ASSERT_EQ(api_walk::Read(root.functionCount), 1u);
   EXPECT_STREQ(root.functions->name, "Kept");
+}
+
+// RemoveAll (also run by a second builtin registration) goes through the
+// endpoint-aware removal: no endpoint is left pointing at a freed function.
+TEST(ServerContextTest, RemovingEverythingTakesTheEndpointsAlong) {
+  auto watched = std::make_shared<int>(0);
+  RemotingServerContext context;
+  ASSERT_TRUE(RegisterFunction(context, {.name = "Gone"}, [watched] { return *watched; }));
+  RegisterBuiltins(context);
+  EXPECT_EQ(watched.use_count(), 1);
+  EXPECT_TRUE(context.SnapshotEndpoints().empty());
+  EXPECT_NE(context.FindEvent(builtin_texts::kOnCallbackName), nullptr);  // registered anew
+  const ApiDescription& root = ExportApi(context);
+  EXPECT_EQ(api_walk::Read(root.functionCount), 0u);
+}
+
+// The core keeps the description's records, which point at the registry's
+// entries and the endpoints: once it is built, nothing can be removed, and
+// the exported function still answers through its record.
+TEST(ServerContextTest, NothingIsRemovedOnceTheDescriptionIsBuilt) {
+  RemotingServerContext context;
+  ASSERT_TRUE(RegisterFunction(context, {.name = "Kept"}, [] { return 7; }));
+  const ApiDescription& root = ExportApi(context);
+  const auto types = context.SnapshotTypes();
+  ASSERT_FALSE(types.empty());
+  const std::string typeName = types.begin()->first;
+
+  EXPECT_FALSE(context.RemoveFunction("Kept"));
+  EXPECT_FALSE(context.RemoveType(typeName));
+  EXPECT_FALSE(context.RemoveEvent(builtin_texts::kOnCallbackName));
+  context.RemoveAll();
+  RegisterBuiltins(context);
+  EXPECT_NE(context.FindFunction("Kept"), nullptr);
+  EXPECT_NE(context.FindType(typeName), nullptr);
+  EXPECT_EQ(context.SnapshotEndpoints().size(), 1u);
+
+  const ApiFunction* kept = api_walk::FindNamed(root.functions, root.functionCount, "Kept");
+  ASSERT_NE(kept, nullptr);
+  remoting_test::RequestBuilder builder;
+  builder.Path("Kept");
+  remoting_test::Response response;
+  api_walk::Read(kept->handleRequest)(&response.record, &builder.ForUserData(api_walk::Read(kept->userData)));
+  EXPECT_EQ(response.Error(), "");
+  EXPECT_EQ(response.Value(), "i:7");
 }
 
 // Snapshots taken while functions are registered see only whole entries.

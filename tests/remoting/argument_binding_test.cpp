@@ -85,6 +85,7 @@ void RunRows(const std::vector<BindingRow>& rows) {
 
 TEST(ArgumentBindingTest, QueryTextsAndMemberPaths) {
   const std::vector<ArgumentSpec> flag = {{"verbose", Type::Bool}};
+  const std::vector<ArgumentSpec> named = {{"a", Type::String}};
   const std::vector<ArgumentSpec> items = {{"items", Type::Vector}};
   const std::vector<ArgumentSpec> opts = {{"opts", Type::Struct}};
   RunRows({
@@ -92,7 +93,15 @@ TEST(ArgumentBindingTest, QueryTextsAndMemberPaths) {
       {__LINE__, flag, Get("/fn"), "", {"false"}},
       {__LINE__, {{"verbose", Type::Bool, Location::Any, true}}, Get("/fn"), "", {"null"}},
       {__LINE__, flag, Get("/fn?verbose=0"), "", {"\"0\""}},
-      {__LINE__, flag, Get("/fn?a=1&"), "Unknown argument '' for 'fn'.", {}},
+      {__LINE__, named, Get("/fn?a=1&"), "Unknown argument '' for 'fn'.", {}},
+      // Query parameters bind in the request's order: the first unknown one
+      // is the one reported, whatever the platform's hashing.
+      {__LINE__, flag, Get("/fn?a=1&"), "Unknown argument 'a' for 'fn'.", {}},
+      {__LINE__, flag, Get("/fn?&a=1"), "Unknown argument '' for 'fn'.", {}},
+      {__LINE__, flag, Get("/fn?zeta=1&alpha=2&mid=3"), "Unknown argument 'zeta' for 'fn'.", {}},
+      {__LINE__, flag, Get("/fn?mid=3&alpha=2&zeta=1"), "Unknown argument 'mid' for 'fn'.", {}},
+      {__LINE__, named, Get("/fn?x=1&a=2&a=3"), "Unknown argument 'x' for 'fn'.", {}},
+      {__LINE__, named, Get("/fn?a=2&a=3"), "", {"\"3\""}},
       {__LINE__, items, Get("/fn?items.2=x"), "", {"[null,null,\"x\"]"}},
       {__LINE__, items, Get("/fn?items.0x2=5"), "", {"[null,null,\"5\"]"}},
       {__LINE__, items, Get("/fn?items.010=5"), "", {"[null,null,null,null,null,null,null,null,\"5\"]"}},

@@ -15,6 +15,8 @@
 
 #include "formats/canonical_text.h"
 #include "formats/json_reader.h"
+#include "remoting/reply.h"
+#include "tests/remoting/remoting_fixtures.h"
 
 namespace zun {
 namespace registration_test {
@@ -363,6 +365,60 @@ TEST_F(RegistrationTest, FailuresOfTheFunctionBecomeMessages) {
   EXPECT_EQ(call("Throw", {}), "error: Function 'Throw' failed: boom");
   EXPECT_EQ(call("ThrowOther", {}), "error: Function 'ThrowOther' failed with an unknown exception.");
   EXPECT_EQ(context_.FindFunction("Refuse")->returns.nativeType, BindingNativeType::Object);
+}
+
+// Expected failures travel as a Reply through the whole dispatch: the value
+// as the function's result, or the failure's message with its status (which
+// replaces a status set before), and the function is described by the value.
+TEST_F(RegistrationTest, RepliesCarryTheValueOrTheFailureWithItsStatus) {
+  ASSERT_TRUE(RegisterFunction(context_,
+                               {.name = "invite", .path = "/invites/{id}", .arguments = {InPath("id")}},
+                               [](int32_t id, ResponseSettings& response) -> Reply<Invite> {
+                                 response.Status(201);
+                                 if (id == 1) return Invite{"ann", Role::Leader};
+                                 if (id == 2) return NotFound("No invite has the id 2");
+                                 if (id == 3) return BadRequest("Ids below 4 are reserved");
+                                 return Conflict("Invite " + std::to_string(id) + " is taken");
+                               }));
+  ASSERT_TRUE(RegisterFunction(context_, {.name = "drop", .arguments = {Anywhere("id")}},
+                               [](int32_t id) -> Reply<void> {
+                                 if (id == 0) return {};
+                                 return Fail(410, "Gone already");
+                               }));
+  EXPECT_EQ(context_.FindFunction("invite")->returns.nativeType, BindingNativeType::Struct);
+  EXPECT_EQ(context_.FindFunction("invite")->returns.typeInfo, context_.FindType("PartyInvite"));
+  EXPECT_EQ(context_.FindFunction("drop")->returns.nativeType, BindingNativeType::None);
+
+  struct Row {
+    int line;
+    const char* function;
+    const char* path;
+    std::string error;  // empty: success with `value`
+    uint32_t status;
+    const char* value;
+  };
+  const Row rows[] = {
+      {__LINE__, "invite", "/invites/1", "", 201, R"({"role":"Leader","summonerId":"ann"})"},
+      {__LINE__, "invite", "/invites/2", "No invite has the id 2", 404, ""},
+      {__LINE__, "invite", "/invites/3", "Ids below 4 are reserved", 400, ""},
+      {__LINE__, "invite", "/invites/9", "Invite 9 is taken", 409, ""},
+      {__LINE__, "drop", "drop?id=0", "", 0, "null"},
+      {__LINE__, "drop", "drop?id=5", "Gone already", 410, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EndpointBinding binding{&context_, context_.FindEndpoint(*context_.FindFunction(row.function))};
+    remoting_test::RequestBuilder builder;
+    builder.Path(row.path);
+    remoting_test::Response response;
+    HandleRequest(&response.record, &builder.For(binding));
+    EXPECT_EQ(response.Error(), row.error);
+    EXPECT_EQ(response.Failed(), !row.error.empty());
+    EXPECT_EQ(response.Status(), row.status);
+    if (row.error.empty()) {
+      EXPECT_EQ(response.Value(), row.value);
+    }
+  }
 }
 
 TEST_F(RegistrationTest, InconsistentDescriptionsAreRefused) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "binding/static_type.h"
@@ -150,6 +153,43 @@ TEST(HandleRequestTest, FailedPreparationCallsNothingButReleasesItsHandle) {
   EXPECT_EQ(response.Status(), 0u);
   EXPECT_TRUE(endpoint.Invoker().calls.empty());
   EXPECT_EQ(endpoint.Invoker().released, std::vector<uintptr_t>{5});
+}
+
+// No exception crosses the entry: whatever the invoker throws (an allocation
+// failure included) becomes the error text, and a prepared handle is still
+// released.
+TEST(HandleRequestTest, ExceptionsBecomeTheErrorText) {
+  const std::string outOfMemory = std::bad_alloc().what();
+  struct Row {
+    int line;
+    bool inPrepare;
+    std::function<void()> thrower;
+    std::string error;
+  };
+  const Row rows[] = {
+      {__LINE__, true, [] { throw std::bad_alloc(); }, "The request could not be handled: " + outOfMemory},
+      {__LINE__, false, [] { throw std::bad_alloc(); }, "The request could not be handled: " + outOfMemory},
+      {__LINE__, false, [] { throw std::runtime_error("disk gone"); },
+       "The request could not be handled: disk gone"},
+      {__LINE__, false, [] { throw 42; }, "The request could not be handled: unknown exception"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TestEndpoint endpoint("fn", {}, "/x");
+    endpoint.Invoker().handle = 9;
+    (row.inPrepare ? endpoint.Invoker().throwInPrepare : endpoint.Invoker().throwInInvoke) = row.thrower;
+    RequestBuilder builder;
+    builder.Path("/x");
+    Response response;
+    ASSERT_NO_THROW(Dispatch(endpoint, builder, response));
+    EXPECT_EQ(response.Error(), row.error);
+    EXPECT_TRUE(response.Failed());
+    EXPECT_EQ(response.Status(), 0u);
+    EXPECT_EQ(+response.record.release, &ReleaseResponse);
+    // A handle is known only once PrepareArguments returned.
+    EXPECT_EQ(endpoint.Invoker().released,
+              row.inPrepare ? std::vector<uintptr_t>{} : std::vector<uintptr_t>{9});
+  }
 }
 
 TEST(HandleRequestTest, EndpointWithoutInvokerReportsItAfterBinding) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,7 @@ class CapturingInvoker : public RemotingInvoker {
     prepared.clear();
     for (const BindingProperty& value : arguments) prepared.push_back(CanonicalText(value));
     if (prepareFailure) result.result.Fail(*prepareFailure);
+    if (throwInPrepare) throwInPrepare();
     return handle;
   }
   void Invoke(RemotingResult& result, RemotingRequest* request, uintptr_t handleGiven,
@@ -88,6 +90,7 @@ class CapturingInvoker : public RemotingInvoker {
       for (const BindingProperty& value : request->arguments) call.arguments.push_back(CanonicalText(value));
     }
     calls.push_back(std::move(call));
+    if (throwInInvoke) throwInInvoke();
     if (failure) {
       result.result.Fail(*failure);
     } else {
@@ -107,6 +110,8 @@ class CapturingInvoker : public RemotingInvoker {
   BindingProperty answer;
   std::optional<std::string> failure;
   std::optional<std::string> prepareFailure;
+  std::function<void()> throwInPrepare;  // called, when set, to throw from there
+  std::function<void()> throwInInvoke;
   uint32_t status = 0;
   std::string text;
   std::map<std::string, std::string> headers;

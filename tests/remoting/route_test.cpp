@@ -317,24 +317,30 @@ TEST(PercentDecodeTest, DecodesEscapesAndPluses) {
   }
 }
 
-TEST(ParseQueryTest, SplitsNamesAndValues) {
+TEST(ParseQueryTest, SplitsNamesAndValuesInRequestOrder) {
   struct Row {
     int line;
     const char* query;
-    const char* parameters;
+    const char* parameters;  // in the order ParseQuery gives them
   };
   const Row rows[] = {
       {__LINE__, "a=1&b&c=x%3Dy", "a=1;b=;c=x=y"},
       {__LINE__, "a=1&a=2", "a=2"},
-      {__LINE__, "a=1&&b=2", "=;a=1;b=2"},
-      {__LINE__, "a=1&", "=;a=1"},
+      {__LINE__, "a=1&&b=2", "a=1;=;b=2"},
+      {__LINE__, "a=1&", "a=1;="},
+      {__LINE__, "&a=1", "=;a=1"},
       {__LINE__, "", "="},
       {__LINE__, "a=b=c", "a=b=c"},
       {__LINE__, "n%61me=v+w", "name=v w"},
+      {__LINE__, "z=1&y=2&x=3", "z=1;y=2;x=3"},
+      {__LINE__, "b=1&a=2&b=3", "b=3;a=2"},  // a repeated name keeps its first place
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
-    EXPECT_EQ(ParameterList(ParseQuery(row.query)), row.parameters);
+    std::string list;
+    for (const auto& [name, value] : ParseQuery(row.query))
+      list += (list.empty() ? "" : ";") + name + "=" + value;
+    EXPECT_EQ(list, row.parameters);
   }
 }
 
