@@ -98,9 +98,12 @@ EndpointAnswer Subscriptions(PluginHost& host) {
 // GET /_host/openapi.json[?plugin=NAME]: the plugin's OpenAPI document.
 EndpointAnswer OpenApi(const HostRequest& request, PluginHost& host) {
   const size_t query = request.path.find('?');
-  const std::string name = query == std::string::npos
-                               ? std::string()
-                               : ParseQuery(std::string_view(request.path).substr(query + 1))["plugin"];
+  std::string name;
+  if (query != std::string::npos) {
+    for (auto& [key, value] : ParseQuery(std::string_view(request.path).substr(query + 1))) {
+      if (key == "plugin") name = std::move(value);
+    }
+  }
   std::string error;
   const LoadedPlugin* plugin = ChoosePlugin(host, name, error);
   if (plugin == nullptr) return {ErrorResponse(404, error), nullptr};

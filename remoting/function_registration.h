@@ -72,10 +72,13 @@ std::string ReferencedOf() {
     return ReferencedOf<typename Value::ValueType>();
   } else if constexpr (std::is_void_v<Value> || std::is_same_v<Value, BindingResult>) {
     return {};
-  } else if constexpr (std::is_void_v<ReferencedTypeOf<Value>>) {
-    return {};
   } else {
-    return SpellStaticType<ReferencedTypeOf<Value>>();
+    using Referenced = ReferencedTypeOf<Value>;
+    if constexpr (std::is_void_v<Referenced>) {
+      return {};
+    } else {
+      return SpellStaticType<Referenced>();
+    }
   }
 }
 
