@@ -2,6 +2,8 @@
 // stored in the slots themselves; full pages move to a list of their own.
 #include "binding/block_allocator.h"
 
+#include <bit>
+
 #include "binding/page_pool.h"
 
 namespace zun {
@@ -73,6 +75,7 @@ void* BlockAllocator::AllocateSlow(size_t size) {
     auto* embedded = reinterpret_cast<PageHeader*>(sizeClass.embedded);
     InitialisePage(embedded, kEmbeddedPageSize, ClassBlockSize(index));
     sizeClass.head = embedded;
+    setUpClasses_ |= uint32_t{1} << index;
   } else if (sizeClass.head == nullptr) {
     auto* page = static_cast<PageHeader*>(pool_.TakePage());
     InitialisePage(page, BindingPagePool::kPageSize, ClassBlockSize(index));
@@ -87,8 +90,8 @@ void BlockAllocator::ReturnEmptyPage(SizeClass& sizeClass, PageHeader* page) {
 }
 
 void BlockAllocator::ReleaseAll() {
-  if (!classes_) return;
-  for (size_t i = 0; i < kClassCount; ++i) {
+  for (uint32_t classes = setUpClasses_; classes != 0; classes &= classes - 1) {
+    const auto i = static_cast<size_t>(std::countr_zero(classes));
     SizeClass& sizeClass = classes_[i];
     // A class without live blocks holds no pool page (an emptied one goes
     // back at once), and its embedded page is valid as it stands.
@@ -120,9 +123,8 @@ size_t BlockAllocator::UsedBlockCount(size_t size) const {
 }
 
 bool BlockAllocator::InUse() const {
-  if (!classes_) return false;
-  for (size_t i = 0; i < kClassCount; ++i) {
-    if (classes_[i].liveBlocks != 0) return true;
+  for (uint32_t classes = setUpClasses_; classes != 0; classes &= classes - 1) {
+    if (classes_[static_cast<size_t>(std::countr_zero(classes))].liveBlocks != 0) return true;
   }
   return false;
 }

@@ -102,6 +102,10 @@ class BlockAllocator {
 
   BindingPagePool& pool_;
   std::unique_ptr<SizeClass[]> classes_;
+  // Bit i: class i has been set up (its embedded page listed). Classes that
+  // never were hold nothing, so releasing and checking skip them.
+  uint32_t setUpClasses_ = 0;
+  static_assert(kClassCount <= 32);
 };
 
 namespace block_allocator_detail {

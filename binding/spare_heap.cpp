@@ -5,6 +5,7 @@
 // ReleaseAll and the module's unload.
 #include "binding/spare_heap.h"
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -31,7 +32,7 @@ class SpinLock {
 
 struct Record {
   // Written by the owning thread, and by ReleaseAll when no thread is inside.
-  std::atomic<BindingHeap*> heap{nullptr};
+  std::array<std::atomic<BindingHeap*>, kSparesPerThread> heaps{};
   Record* previous = nullptr;
   Record* next = nullptr;
 };
@@ -57,8 +58,12 @@ struct RecordList {
 };
 constinit RecordList gRecords;
 
+void FreeSpares(Record* record) {
+  for (auto& heap : record->heaps) delete heap.exchange(nullptr, std::memory_order_relaxed);
+}
+
 void FreeRecord(Record* record) {
-  delete record->heap.exchange(nullptr, std::memory_order_relaxed);
+  FreeSpares(record);
   delete record;
 }
 
@@ -96,9 +101,14 @@ Record* RecordOfThisThread() { return static_cast<Record*>(gThreadRecord.Get());
 BindingHeap* Take() {
   Record* record = RecordOfThisThread();
   if (record == nullptr) return nullptr;
-  BindingHeap* heap = record->heap.load(std::memory_order_relaxed);
-  if (heap != nullptr) record->heap.store(nullptr, std::memory_order_relaxed);
-  return heap;
+  for (auto& slot : record->heaps) {
+    BindingHeap* heap = slot.load(std::memory_order_relaxed);
+    if (heap != nullptr) {
+      slot.store(nullptr, std::memory_order_relaxed);
+      return heap;
+    }
+  }
+  return nullptr;
 }
 
 bool Keep(BindingHeap* heap) {
@@ -111,25 +121,27 @@ bool Keep(BindingHeap* heap) {
     }
     gThreadRecord.Set(record);
   }
-  if (record->heap.load(std::memory_order_relaxed) != nullptr) return false;
-  record->heap.store(heap, std::memory_order_relaxed);
-  return true;
+  for (auto& slot : record->heaps) {
+    if (slot.load(std::memory_order_relaxed) == nullptr) {
+      slot.store(heap, std::memory_order_relaxed);
+      return true;
+    }
+  }
+  return false;
 }
 
 size_t Count() {
   std::lock_guard<SpinLock> guard(gRecords.lock);
   size_t count = 0;
   for (const Record* record = gRecords.head; record != nullptr; record = record->next) {
-    if (record->heap.load(std::memory_order_relaxed) != nullptr) ++count;
+    for (const auto& heap : record->heaps) count += heap.load(std::memory_order_relaxed) != nullptr ? 1 : 0;
   }
   return count;
 }
 
 void ReleaseAll() {
   std::lock_guard<SpinLock> guard(gRecords.lock);
-  for (Record* record = gRecords.head; record != nullptr; record = record->next) {
-    delete record->heap.exchange(nullptr, std::memory_order_relaxed);
-  }
+  for (Record* record = gRecords.head; record != nullptr; record = record->next) FreeSpares(record);
 }
 
 }  // namespace zun::spare_heap

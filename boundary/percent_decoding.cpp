@@ -2,6 +2,7 @@
 #include "boundary/percent_decoding.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 namespace zun {
@@ -43,9 +44,41 @@ std::string PercentDecode(std::string_view text) {
   return decoded;
 }
 
+namespace {
+
+// Up to this many distinct names an earlier one is found by a scan; past it,
+// through a map, so that a query of many names stays linear.
+constexpr size_t kScannedQueryNames = 8;
+
+class QueryNamePositions {
+ public:
+  explicit QueryNamePositions(const QueryParameters& parameters) : parameters_(parameters) {}
+
+  // The index of the earlier parameter of that name, or none.
+  [[nodiscard]] std::optional<size_t> Find(const std::string& name) {
+    if (parameters_.size() <= kScannedQueryNames) {
+      for (size_t index = 0; index < parameters_.size(); ++index) {
+        if (parameters_[index].first == name) return index;
+      }
+      return std::nullopt;
+    }
+    for (size_t index = positions_.size(); index < parameters_.size(); ++index) {
+      positions_.try_emplace(parameters_[index].first, index);
+    }
+    const auto found = positions_.find(name);
+    return found == positions_.end() ? std::nullopt : std::optional<size_t>(found->second);
+  }
+
+ private:
+  const QueryParameters& parameters_;
+  std::unordered_map<std::string, size_t> positions_;  // name -> index in `parameters_`
+};
+
+}  // namespace
+
 QueryParameters ParseQuery(std::string_view query) {
   QueryParameters parameters;
-  std::unordered_map<std::string, size_t> positions;  // name -> index in `parameters`
+  QueryNamePositions positions(parameters);
   size_t start = 0;
   while (true) {
     const size_t end = query.find('&', start);
@@ -54,11 +87,10 @@ QueryParameters ParseQuery(std::string_view query) {
     std::string name = PercentDecode(piece.substr(0, equals));
     std::string value =
         equals == std::string_view::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
-    const auto [slot, added] = positions.try_emplace(name, parameters.size());
-    if (added) {
-      parameters.emplace_back(std::move(name), std::move(value));
+    if (const std::optional<size_t> earlier = positions.Find(name)) {
+      parameters[*earlier].second = std::move(value);
     } else {
-      parameters[slot->second].second = std::move(value);
+      parameters.emplace_back(std::move(name), std::move(value));
     }
     if (end == std::string_view::npos) break;
     start = end + 1;

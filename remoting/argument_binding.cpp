@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "binding/binding_function.h"
 #include "formats/nesting_limit.h"
@@ -71,16 +73,15 @@ enum class IndexReading { Ok, IncorrectFormat, OutOfRange };
 
 ArgumentBinder::ArgumentBinder(const BindingFunction& function, const RemotingEndpoint& endpoint,
                                std::span<BindingProperty> values, BindingResult& status)
-    : function_(function), endpoint_(endpoint), values_(values), status_(status) {
-  positions_.reserve(function.arguments.size());
-  for (size_t position = 0; position < function.arguments.size(); ++position) {
-    positions_.insert_or_assign(std::string_view(function.arguments[position].name), position);
-  }
-}
+    : function_(function), endpoint_(endpoint), values_(values), status_(status) {}
 
-const size_t* ArgumentBinder::FindPosition(std::string_view name) const {
-  const auto found = positions_.find(name);
-  return found == positions_.end() ? nullptr : &found->second;
+// A function has a handful of arguments: a scan from the last one costs less
+// than a map built for every request.
+std::optional<size_t> ArgumentBinder::FindPosition(std::string_view name) const {
+  for (size_t position = function_.arguments.size(); position > 0; --position) {
+    if (function_.arguments[position - 1].name == name) return position - 1;
+  }
+  return std::nullopt;
 }
 
 // An endpoint's locations are complete by contract; a missing one is read
@@ -101,8 +102,11 @@ void ArgumentBinder::BindRequestArguments(const NamedTextList& headers, const Na
   }
   // Path parameters come keyed by placeholder; name order makes their first
   // error independent of the map.
-  NamedTextList pathInOrder(pathParameters.begin(), pathParameters.end());
-  std::sort(pathInOrder.begin(), pathInOrder.end());
+  std::vector<const NamedTexts::value_type*> pathInOrder;
+  pathInOrder.reserve(pathParameters.size());
+  for (const auto& entry : pathParameters) pathInOrder.push_back(&entry);
+  std::sort(pathInOrder.begin(), pathInOrder.end(),
+            [](const auto* left, const auto* right) { return left->first < right->first; });
   if (!BindEach(headers, ArgumentLocation::Header)) return;
   if (!BindEach(pathInOrder, ArgumentLocation::Path)) return;
   (void)BindEach(queryParameters, ArgumentLocation::Query);
@@ -116,11 +120,19 @@ bool ArgumentBinder::BindEach(const NamedTextList& texts, ArgumentLocation sourc
   return true;
 }
 
+bool ArgumentBinder::BindEach(std::span<const NamedTexts::value_type* const> texts, ArgumentLocation source) {
+  for (const auto* entry : texts) {
+    BindNamedValue(entry->first, entry->second, source);
+    if (!status_.Ok()) return false;
+  }
+  return true;
+}
+
 void ArgumentBinder::BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source) {
   const size_t dot = name.find('.');
   const std::string_view baseName = name.substr(0, dot);
-  const size_t* position = FindPosition(baseName);
-  if (position == nullptr) {
+  const std::optional<size_t> position = FindPosition(baseName);
+  if (!position) {
     status_.Fail(kUnknownArgument, baseName, function_.name);
     return;
   }

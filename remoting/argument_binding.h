@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,13 +51,14 @@ class ArgumentBinder {
   void AssignTextValue(size_t position, const std::string& text);
 
   // The position of the argument of that name (the later of equal names).
-  [[nodiscard]] const size_t* FindPosition(std::string_view name) const;
+  [[nodiscard]] std::optional<size_t> FindPosition(std::string_view name) const;
   // Where the argument at `position` may be filled from.
   [[nodiscard]] ArgumentLocation LocationOf(size_t position) const;
 
  private:
   // Binds each text in turn; false at the first error.
   bool BindEach(const NamedTextList& texts, ArgumentLocation source);
+  bool BindEach(std::span<const NamedTexts::value_type* const> texts, ArgumentLocation source);
   void BindMemberPath(size_t position, std::string_view memberPath, const std::string& text);
   // The element of `target` named by an index segment, or null after
   // recording why the segment is refused.
@@ -66,7 +68,6 @@ class ArgumentBinder {
   const RemotingEndpoint& endpoint_;
   std::span<BindingProperty> values_;
   BindingResult& status_;
-  std::unordered_map<std::string_view, size_t> positions_;
   size_t addedElements_ = 0;  // by member-path indexes, at most kMemberIndexLimit
 };
 

@@ -44,22 +44,27 @@ for program in $programs; do
   echo "running $program ..." >&2
   build-bench/bin/"$program" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time" \
-    --benchmark_out="$out/$program.csv" --benchmark_out_format=csv >/dev/null 2>&1
+    --benchmark_out="$out/$program.json" --benchmark_out_format=json >/dev/null 2>&1
 done
 
 # CPU nanoseconds of the fastest repetition of each benchmark, as
-# "program|name|ns" lines.
+# "program|name|ns" lines. JSON, not CSV: the CSV writer of the benchmark
+# library stops at benchmarks whose counters differ, as the readers' do.
+# The writer puts one field per line, time_unit after cpu_time.
 for program in $programs; do
-  awk -F',' -v program="$program" '
-    $1 ~ /^"/ && $4 != "" {
-      name = $1; gsub(/"/, "", name)
-      if (name ~ /_(mean|median|stddev|cv|min)$/) next
-      sub(/\/repeats:[0-9]+$/, "", name)
-      scale = $5 == "ms" ? 1e6 : ($5 == "us" ? 1e3 : ($5 == "s" ? 1e9 : 1))
-      ns = $4 * scale
+  awk -v program="$program" '
+    function field() { value = $0; sub(/^[^:]*: */, "", value); sub(/,$/, "", value); gsub(/"/, "", value); return value }
+    /^ *"name":/ { name = field(); sub(/\/repeats:[0-9]+$/, "", name) }
+    /^ *"run_type":/ { type = field() }
+    /^ *"cpu_time":/ { cpu = field() }
+    /^ *"time_unit":/ {
+      if (type != "iteration") next
+      unit = field()
+      scale = unit == "ms" ? 1e6 : (unit == "us" ? 1e3 : (unit == "s" ? 1e9 : 1))
+      ns = cpu * scale
       if (!(name in best) || ns < best[name]) best[name] = ns
     }
-    END { for (name in best) print program "|" name "|" best[name] }' "$out/$program.csv"
+    END { for (name in best) print program "|" name "|" best[name] }' "$out/$program.json"
 done >"$out/times"
 
 printf '%-18s %-44s %10s %10s  %s\n' program figure now committed kind

@@ -1,4 +1,4 @@
-// Spare heaps: one per thread, freed when the thread ends, and freed for
+// Spare heaps: a few per thread, freed when the thread ends, and freed for
 // threads still alive when the module unloads (ReleaseAll).
 #include "binding/spare_heap.h"
 
@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "binding/binding_heap.h"
 
@@ -16,17 +17,30 @@ namespace {
 // A tree's heap that comes and goes: the emptied heap stays as the spare.
 void UseAndDropAHeap() { BindingHeap::Destroy(BindingHeap::Create()); }
 
-TEST(SpareHeapTest, EachThreadKeepsOneAndItsEndFreesIt) {
+// Heaps of trees alive at once, all dropped at the end: each is kept as a
+// spare while the thread has room for one.
+void UseAndDropHeaps(size_t count) {
+  std::vector<BindingHeap*> heaps;
+  for (size_t index = 0; index < count; ++index) heaps.push_back(BindingHeap::Create());
+  for (BindingHeap* heap : heaps) BindingHeap::Destroy(heap);
+}
+
+TEST(SpareHeapTest, EachThreadKeepsAFewAndItsEndFreesThem) {
+  constexpr size_t kSpares = spare_heap::kSparesPerThread;
   spare_heap::ReleaseAll();
   ASSERT_EQ(spare_heap::Count(), 0u);
   UseAndDropAHeap();
   UseAndDropAHeap();
-  EXPECT_EQ(spare_heap::Count(), 1u) << "one spare per thread, however many trees";
+  EXPECT_EQ(spare_heap::Count(), 1u) << "trees one after the other reuse one spare";
+  UseAndDropHeaps(kSpares + 2);
+  EXPECT_EQ(spare_heap::Count(), kSpares) << "at most kSparesPerThread, however many trees";
+  UseAndDropHeaps(kSpares);
+  EXPECT_EQ(spare_heap::Count(), kSpares) << "trees alive at once take the spares and give them back";
   std::thread([] {
     UseAndDropAHeap();
-    EXPECT_EQ(spare_heap::Count(), 2u);
+    EXPECT_EQ(spare_heap::Count(), spare_heap::kSparesPerThread + 1);
   }).join();
-  EXPECT_EQ(spare_heap::Count(), 1u) << "the ended thread's spare is gone";
+  EXPECT_EQ(spare_heap::Count(), kSpares) << "the ended thread's spare is gone";
   spare_heap::ReleaseAll();
   EXPECT_EQ(spare_heap::Count(), 0u);
 }

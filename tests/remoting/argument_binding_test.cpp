@@ -125,6 +125,14 @@ TEST(ArgumentBindingTest, QueryTextsAndMemberPaths) {
       {__LINE__, items, Get("/fn?items.65535.0=5"), "Index 0 is out of range", {}},
       {__LINE__, items, Get("/fn?items.40000.30000=5"), "Index 30000 is out of range", {}},
       {__LINE__, items, Get("/fn?other.1=5"), "Unknown argument 'other' for 'fn'.", {}},
+      // Of two arguments of one name, the later one takes the text.
+      {__LINE__,
+       {{"a", Type::String, Location::Any, true},
+        {"b", Type::String, Location::Any, true},
+        {"a", Type::String, Location::Any, true}},
+       Get("/fn?a=1&b=2"),
+       "",
+       {"null", "\"2\"", "\"1\""}},
   });
 }
 

@@ -334,6 +334,10 @@ TEST(ParseQueryTest, SplitsNamesAndValuesInRequestOrder) {
       {__LINE__, "n%61me=v+w", "name=v w"},
       {__LINE__, "z=1&y=2&x=3", "z=1;y=2;x=3"},
       {__LINE__, "b=1&a=2&b=3", "b=3;a=2"},  // a repeated name keeps its first place
+      // past a few names the earlier ones are looked up another way
+      {__LINE__, "a=1&b=2&c=3&d=4&e=5&f=6&g=7&h=8&i=9&a=10&i=11&j=12&b=13&j=14",
+       "a=10;b=13;c=3;d=4;e=5;f=6;g=7;h=8;i=11;j=14"},
+      {__LINE__, "a=1&b=2&c=3&d=4&e=5&f=6&g=7&h=8&h=0&i=9", "a=1;b=2;c=3;d=4;e=5;f=6;g=7;h=0;i=9"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
