@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "binding/binding_property.h"
@@ -247,13 +248,13 @@ TEST(WindowsModuleTest, LoadUnloadCyclesLeaveNoMemoryBehind) {
   });
   const size_t plugin = GrowthOver(kCycles, [&coreThread] { OneLife(coreThread); });
   const size_t own = plugin > reference ? plugin - reference : 0;
-  // The 32-bit DLL leaves under 100 bytes per cycle: static state it never
-  // freed (the page pool, the region cache, the published allocation hooks,
-  // the runtime's thread-local state behind std::call_once) would each pass
-  // this bound. The 64-bit DLL still leaves about 1 KiB of its runtime's and
-  // the log manager's records, so there the bound catches larger faults only,
-  // such as a spare value heap or a reservation left behind.
-  constexpr size_t kBoundPerCycle = sizeof(void*) == 4 ? 256 : 1280;
+  // Each flavour leaves nothing measurable beyond the reference DLL. Static
+  // state never freed (the page pool, the region cache, the published
+  // allocation hooks), a lock whose system record outlives the DLL, or a
+  // thread library record per thread (the runtime's thread-local state, its
+  // static-initialisation guards) would each pass this bound.
+  constexpr size_t kBoundPerCycle = 256;
+  std::printf("the plugin left %zu bytes per cycle beyond the reference DLL\n", own / kCycles);
   EXPECT_LE(own / kCycles, kBoundPerCycle)
       << "the plugin left " << own << " bytes beyond the reference DLL's " << reference << " over " << kCycles
       << " cycles";
