@@ -51,7 +51,7 @@ BindingTypeBuilder BindingContext::EnterType(std::string_view name, const Static
   type->hash = identity.hash;
   type->context = this;
 
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   const auto [slot, created] = typesByName_.try_emplace(type->name);
   if (!created) {
     return BindingTypeBuilder(*this, *slot->second, /*skip=*/true);
@@ -70,7 +70,7 @@ BindingEventBuilder BindingContext::EnterEvent(std::string_view name, const Stat
   event->name = name;
   event->payloadType = FindType(payloadIdentity);
 
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   const auto [slot, created] = events_.try_emplace(event->name);
   if (created) {
     slot->second = std::move(event);
@@ -83,7 +83,7 @@ const BindingFunction* BindingContext::RegisterFunction(std::unique_ptr<BindingF
     return nullptr;
   }
   function->context = this;
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   const auto [slot, created] = functions_.try_emplace(function->name);
   if (!created) {
     return nullptr;
@@ -97,38 +97,38 @@ const BindingTypeInfo* BindingContext::FindType(const StaticTypeId& identity) co
 }
 
 const BindingTypeInfo* BindingContext::FindTypeByHash(uint32_t hash) const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   const auto found = typesByHash_.find(hash);
   return found == typesByHash_.end() ? nullptr : found->second;
 }
 
 const BindingTypeInfo* BindingContext::FindType(std::string_view name) const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   return FindEntry(typesByName_, name);
 }
 
 const BindingEvent* BindingContext::FindEvent(std::string_view name) const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   return FindEntry(events_, name);
 }
 
 const BindingFunction* BindingContext::FindFunction(std::string_view name) const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   return FindEntry(functions_, name);
 }
 
 BindingContext::Snapshot<BindingTypeInfo> BindingContext::SnapshotTypes() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   return CopyNames<BindingTypeInfo>(typesByName_);
 }
 
 BindingContext::Snapshot<BindingEvent> BindingContext::SnapshotEvents() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   return CopyNames<BindingEvent>(events_);
 }
 
 BindingContext::Snapshot<BindingFunction> BindingContext::SnapshotFunctions() const {
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   return CopyNames<BindingFunction>(functions_);
 }
 
@@ -136,7 +136,7 @@ bool BindingContext::RemoveType(std::string_view name) {
   if (IsFrozen()) return false;
   std::unique_ptr<BindingTypeInfo> removed;
   {
-    std::lock_guard<std::mutex> guard(lock_);
+    platform::CriticalSectionGuard guard(lock_);
     const auto found = typesByName_.find(name);
     if (found == typesByName_.end()) {
       return false;
@@ -156,7 +156,7 @@ bool BindingContext::RemoveType(std::string_view name) {
 bool BindingContext::RemoveEvent(std::string_view name) {
   if (IsFrozen()) return false;
   std::unique_ptr<BindingEvent> removed;
-  std::lock_guard<std::mutex> guard(lock_);
+  platform::CriticalSectionGuard guard(lock_);
   const auto found = events_.find(name);
   if (found == events_.end()) {
     return false;
@@ -170,7 +170,7 @@ bool BindingContext::RemoveFunction(std::string_view name) {
   if (IsFrozen()) return false;
   std::unique_ptr<BindingFunction> removed;
   {
-    std::lock_guard<std::mutex> guard(lock_);
+    platform::CriticalSectionGuard guard(lock_);
     const auto found = functions_.find(name);
     if (found == functions_.end()) {
       return false;

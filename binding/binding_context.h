@@ -1,7 +1,7 @@
 // The registry: records, enumerations, events and functions by name, and
 // records and enumerations by native identity.
 //
-// Locking is taken care of in this class: one plain mutex guards the four
+// Locking is taken care of in this class: one lock guards the four
 // maps and is held only for the map operation itself. Registration steps that
 // fill in a type (fields, enumerators, description, tags) run without it:
 // registration is done from one thread before the registry is read
@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,6 +23,7 @@
 #include "binding/binding_type_builder.h"
 #include "binding/binding_type_info.h"
 #include "binding/static_type.h"
+#include "platform/critical_section.h"
 
 namespace zun {
 
@@ -117,7 +117,7 @@ class BindingContext {
                                              uint32_t size, bool isEnum);
   [[nodiscard]] BindingEventBuilder EnterEvent(std::string_view name, const StaticTypeId& payloadIdentity);
 
-  mutable std::mutex lock_;
+  mutable platform::CriticalSection lock_;
   OwningMap<BindingFunction> functions_;
   OwningMap<BindingEvent> events_;
   OwningMap<BindingTypeInfo> typesByName_;

@@ -52,7 +52,7 @@ BindingPagePool::~BindingPagePool() {
 }
 
 void* BindingPagePool::TakePage() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::CriticalSectionGuard lock(mutex_);
   Reservation* reservation = withFreePages_.empty() ? Reserve() : *withFreePages_.begin();
   void* page = reservation->freePages.back();
   reservation->freePages.pop_back();
@@ -61,7 +61,7 @@ void* BindingPagePool::TakePage() {
 }
 
 void BindingPagePool::ReturnPage(void* page) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::CriticalSectionGuard lock(mutex_);
   const uintptr_t base = reinterpret_cast<uintptr_t>(page) & ~uintptr_t{kReservationSize - 1};
   Reservation* reservation = reservations_.at(base);
   reservation->freePages.push_back(page);
@@ -73,12 +73,12 @@ void BindingPagePool::ReturnPage(void* page) {
 }
 
 size_t BindingPagePool::ReservationCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::CriticalSectionGuard lock(mutex_);
   return reservations_.size();
 }
 
 size_t BindingPagePool::FreePageCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::CriticalSectionGuard lock(mutex_);
   size_t count = 0;
   for (const Reservation* reservation : withFreePages_) count += reservation->freePages.size();
   return count;

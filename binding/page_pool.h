@@ -4,14 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/critical_section.h"
+
 namespace zun {
 
-// Thread-safe: taking and returning a page hold the pool's one mutex for the
+// Thread-safe: taking and returning a page hold the pool's one lock for the
 // whole operation, including the reservation or release with the system.
 // A reservation goes back to the system as soon as all of its pages are free.
 class BindingPagePool {
@@ -52,7 +53,7 @@ class BindingPagePool {
   Reservation* Reserve();
   void Release(Reservation* reservation);
 
-  mutable std::mutex mutex_;
+  mutable platform::CriticalSection mutex_;
   std::unordered_map<uintptr_t, Reservation*> reservations_;  // keyed by base address
   std::set<Reservation*, ByBase> withFreePages_;
 };

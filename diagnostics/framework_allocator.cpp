@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "diagnostics/allocation_tracking.h"
+#include "platform/critical_section.h"
 #include "platform/heap_block.h"
 
 namespace zun {
@@ -23,8 +23,8 @@ struct PublishedHooks {
 
 constinit const PublishedHooks kNoHooks{AllocationHooks{}, nullptr};
 constinit std::atomic<const PublishedHooks*> currentHooks{&kNoHooks};
-std::mutex& PublishMutex() {
-  static std::mutex mutex;
+platform::CriticalSection& PublishMutex() {
+  static platform::CriticalSection mutex;
   return mutex;
 }
 
@@ -56,7 +56,7 @@ void EnsureTracking() {
 }  // namespace
 
 void SetAllocationHooks(const AllocationHooks& hooks) {
-  std::lock_guard<std::mutex> lock(PublishMutex());
+  platform::CriticalSectionGuard lock(PublishMutex());
   auto* published = static_cast<PublishedHooks*>(std::malloc(sizeof(PublishedHooks)));
   if (published == nullptr) return;
   published->hooks = hooks;

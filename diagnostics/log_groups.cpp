@@ -6,8 +6,9 @@
 
 #include <atomic>
 #include <iterator>
-#include <mutex>
 #include <utility>
+
+#include "platform/critical_section.h"
 
 namespace zun {
 
@@ -52,8 +53,8 @@ struct GroupTable {
 
 constinit GroupTable groupTable{std::make_index_sequence<log_groups::kMaxGroups>{}};
 
-std::mutex& RegistrationMutex() {
-  static std::mutex mutex;
+platform::CriticalSection& RegistrationMutex() {
+  static platform::CriticalSection mutex;
   return mutex;
 }
 
@@ -62,7 +63,7 @@ std::mutex& RegistrationMutex() {
 LogGroupMask RegisterLogGroup(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
   const PackedName wanted = PackPrefix(name);
-  std::lock_guard<std::mutex> lock(RegistrationMutex());
+  platform::CriticalSectionGuard lock(RegistrationMutex());
   const size_t lastUsed = groupTable.lastUsed.load(std::memory_order_relaxed);
   for (size_t i = 0; i <= lastUsed; ++i) {
     if (groupTable.names[i].load(std::memory_order_relaxed) == wanted) return LogGroupMask{1} << i;

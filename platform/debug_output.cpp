@@ -2,8 +2,7 @@
 // to the system's own debug output (platform/system_debug_output.h).
 #include "platform/debug_output.h"
 
-#include <mutex>
-
+#include "platform/critical_section.h"
 #include "platform/system_debug_output.h"
 
 namespace zun::platform {
@@ -11,7 +10,7 @@ namespace zun::platform {
 namespace {
 
 struct Channel {
-  std::mutex mutex;
+  CriticalSection mutex;
   DebugOutputHandler handler = nullptr;
   void* context = nullptr;
 };
@@ -26,7 +25,7 @@ Channel& TheChannel() {
 void OutputDebugText(const char* text) {
   if (text == nullptr) return;
   Channel& channel = TheChannel();
-  std::lock_guard<std::mutex> lock(channel.mutex);
+  CriticalSectionGuard lock(channel.mutex);
   if (channel.handler != nullptr) {
     channel.handler(text, channel.context);
   } else {
@@ -36,7 +35,7 @@ void OutputDebugText(const char* text) {
 
 void SetDebugOutputHandler(DebugOutputHandler handler, void* context) {
   Channel& channel = TheChannel();
-  std::lock_guard<std::mutex> lock(channel.mutex);
+  CriticalSectionGuard lock(channel.mutex);
   channel.handler = handler;
   channel.context = context;
 }

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "platform/critical_section.h"
 #include "platform/system_memory.h"
 
 namespace zun::platform {
@@ -20,29 +20,29 @@ std::atomic<size_t> live_regions{0};
 class RegionCache {
  public:
   void* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    CriticalSectionGuard lock(mutex_);
     return count_ == 0 ? nullptr : regions_[--count_];
   }
 
   bool Put(void* region) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    CriticalSectionGuard lock(mutex_);
     if (count_ == regions_.size()) return false;
     regions_[count_++] = region;
     return true;
   }
 
   size_t Count() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    CriticalSectionGuard lock(mutex_);
     return count_;
   }
 
   void Trim() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    CriticalSectionGuard lock(mutex_);
     while (count_ != 0) ReleaseSystemRegion(regions_[--count_], kReservationGranularity);
   }
 
  private:
-  std::mutex mutex_;
+  CriticalSection mutex_;
   std::array<void*, kMaxCachedRegions> regions_{};
   size_t count_ = 0;
 };

@@ -16,7 +16,7 @@ RemotingServerContext::~RemotingServerContext() {
   bindings_.clear();
   std::unordered_map<const BindingFunction*, std::unique_ptr<RemotingEndpoint>> taken;
   {
-    std::lock_guard<std::mutex> guard(endpointLock_);
+    platform::CriticalSectionGuard guard(endpointLock_);
     taken.swap(endpoints_);
   }
   for (auto& [function, endpoint] : taken) {
@@ -31,7 +31,7 @@ bool RemotingServerContext::RemoveFunction(std::string_view name) {
   if (IsFrozen()) return false;
   std::unique_ptr<RemotingEndpoint> removed;
   if (const BindingFunction* function = FindFunction(name); function != nullptr) {
-    std::lock_guard<std::mutex> guard(endpointLock_);
+    platform::CriticalSectionGuard guard(endpointLock_);
     if (const auto found = endpoints_.find(function); found != endpoints_.end()) {
       removed = std::move(found->second);
       endpoints_.erase(found);
@@ -53,14 +53,14 @@ const RemotingEndpoint* RemotingServerContext::AddEndpoint(std::unique_ptr<Bindi
   endpoint->function = entered;
   // The route is compiled here, once, before any request can reach it.
   CompileEndpointRoute(*endpoint);
-  std::lock_guard<std::mutex> guard(endpointLock_);
+  platform::CriticalSectionGuard guard(endpointLock_);
   auto& slot = endpoints_[entered];
   slot = std::move(endpoint);
   return slot.get();
 }
 
 std::vector<RemotingServerContext::EndpointEntry> RemotingServerContext::SnapshotEndpoints() const {
-  std::lock_guard<std::mutex> guard(endpointLock_);
+  platform::CriticalSectionGuard guard(endpointLock_);
   std::vector<EndpointEntry> snapshot;
   snapshot.reserve(endpoints_.size());
   for (const auto& [function, endpoint] : endpoints_) {
@@ -70,7 +70,7 @@ std::vector<RemotingServerContext::EndpointEntry> RemotingServerContext::Snapsho
 }
 
 const RemotingEndpoint* RemotingServerContext::FindEndpoint(const BindingFunction& function) const {
-  std::lock_guard<std::mutex> guard(endpointLock_);
+  platform::CriticalSectionGuard guard(endpointLock_);
   const auto found = endpoints_.find(&function);
   return found == endpoints_.end() ? nullptr : found->second.get();
 }

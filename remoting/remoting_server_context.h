@@ -9,7 +9,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +16,7 @@
 
 #include "binding/binding_context.h"
 #include "boundary/api_description_storage.h"
+#include "platform/critical_section.h"
 #include "remoting/remoting_endpoint.h"
 
 namespace zun {
@@ -67,7 +67,7 @@ class RemotingServerContext : public BindingContext {
   }
 
  private:
-  mutable std::mutex endpointLock_;
+  mutable platform::CriticalSection endpointLock_;
   std::unordered_map<const BindingFunction*, std::unique_ptr<RemotingEndpoint>> endpoints_;
   std::unordered_map<std::string, EndpointBinding> bindings_;
   std::unique_ptr<ApiDescriptionStorage> description_;

@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <functional>
-#include <mutex>
+#include <cstdio>
 #include <string>
-#include <thread>
 
 #include "binding/binding_property.h"
 #include "boundary/api_description.h"
@@ -19,6 +16,7 @@
 #include "boundary/plugin_handshake.h"
 #include "boundary/response_record.h"
 #include "plugin/framework_types.h"
+#include "tests/support/core_thread.h"
 #include "tests/support/test_core.h"
 
 namespace zun {
@@ -28,6 +26,7 @@ using framework_names::kOnServiceProxyAsyncEvent;
 using framework_names::kOnServiceProxyMethodEvent;
 using framework_names::kOnServiceProxyUuidEvent;
 using testing_core::CallKind;
+using testing_core::CoreThread;
 using testing_core::OwnedFlat;
 using testing_core::ServiceProxyValue;
 using testing_core::TestCore;
@@ -209,46 +208,6 @@ size_t MemoryInUse() {
   return committed > freeInHeaps ? committed - freeInHeaps : 0;
 }
 
-// A thread of the core that runs one job at a time and lives across cycles.
-class CoreThread {
- public:
-  CoreThread() : thread_([this] { Run(); }) {}
-  ~CoreThread() {
-    Post(nullptr);
-    thread_.join();
-  }
-  CoreThread(const CoreThread&) = delete;
-  CoreThread& operator=(const CoreThread&) = delete;
-
-  // Runs `job` on the thread and waits for it; a null job ends the thread.
-  void Post(std::function<void()> job) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = std::move(job);
-    pending_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !pending_; });
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return pending_; });
-      std::function<void()> job = std::move(job_);
-      if (job) job();
-      pending_ = false;
-      changed_.notify_all();
-      if (!job) return;
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> job_;
-  bool pending_ = false;
-  std::thread thread_;
-};
-
 // One whole life of the plugin: events from the core's thread build value
 // trees inside the DLL on that thread, so the DLL keeps per-thread resources
 // there when it unloads.
@@ -289,13 +248,13 @@ TEST(WindowsModuleTest, LoadUnloadCyclesLeaveNoMemoryBehind) {
   });
   const size_t plugin = GrowthOver(kCycles, [&coreThread] { OneLife(coreThread); });
   const size_t own = plugin > reference ? plugin - reference : 0;
-  // The 32-bit DLL leaves under 100 bytes per cycle: static state it never
-  // freed (the page pool, the region cache, the published allocation hooks,
-  // the runtime's thread-local state behind std::call_once) would each pass
-  // this bound. The 64-bit DLL still leaves about 1 KiB of its runtime's and
-  // the log manager's records, so there the bound catches larger faults only,
-  // such as a spare value heap or a reservation left behind.
-  constexpr size_t kBoundPerCycle = sizeof(void*) == 4 ? 256 : 1280;
+  // Each flavour leaves nothing measurable beyond the reference DLL. Static
+  // state never freed (the page pool, the region cache, the published
+  // allocation hooks), a lock whose system record outlives the DLL, or a
+  // thread library record per thread (the runtime's thread-local state, its
+  // static-initialisation guards) would each pass this bound.
+  constexpr size_t kBoundPerCycle = 256;
+  std::printf("the plugin left %zu bytes per cycle beyond the reference DLL\n", own / kCycles);
   EXPECT_LE(own / kCycles, kBoundPerCycle)
       << "the plugin left " << own << " bytes beyond the reference DLL's " << reference << " over " << kCycles
       << " cycles";
