@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "boundary/core_interface.h"
@@ -47,6 +48,9 @@ class HostCore {
   [[nodiscard]] SubscriptionTable& Subscriptions() { return subscriptions_; }
   // Delivers an event to its subscribers and logs the delivery.
   unsigned DeliverEvent(const std::string& eventName, const FlatValue& payload);
+  // Drops what the instance given `core` left subscribed, once no delivery
+  // runs: afterwards nothing of the core calls into its module.
+  void ForgetInstance(const CoreInterface* core);
   [[nodiscard]] HostLog& Log() { return log_; }
 
  private:
@@ -78,6 +82,8 @@ class HostCore {
   std::mutex linksLock_;
   std::deque<Link> links_;  // stable addresses
   SubscriptionTable subscriptions_;
+  // Shared by running deliveries, taken whole by ForgetInstance.
+  std::shared_mutex deliveries_;
 };
 
 }  // namespace zun::host

@@ -105,7 +105,7 @@ EndpointAnswer OpenApi(const HostRequest& request, PluginHost& host) {
     }
   }
   std::string error;
-  const LoadedPlugin* plugin = ChoosePlugin(host, name, error);
+  const std::shared_ptr<LoadedPlugin> plugin = ChoosePlugin(host, name, error);
   if (plugin == nullptr) return {ErrorResponse(404, error), nullptr};
   HostResponse answer;
   answer.status = 200;

@@ -1,6 +1,8 @@
 // Choosing a loaded plugin and writing its OpenAPI document.
 #include "host/openapi_command.h"
 
+#include <vector>
+
 #include "host/host_log.h"
 #include "host/openapi_document.h"
 #include "host/plugin_host.h"
@@ -17,14 +19,15 @@ std::string LoadedNames(PluginHost& host) {
 
 }  // namespace
 
-const LoadedPlugin* ChoosePlugin(PluginHost& host, const std::string& name, std::string& error) {
+std::shared_ptr<LoadedPlugin> ChoosePlugin(PluginHost& host, const std::string& name, std::string& error) {
+  const std::vector<std::shared_ptr<LoadedPlugin>> plugins = host.Plugins();
   if (name.empty()) {
-    if (host.Plugins().size() == 1) return host.Plugins().front().get();
-    error = Printf(messages::kNamePlugin, host.Plugins().size(), LoadedNames(host).c_str());
+    if (plugins.size() == 1) return plugins.front();
+    error = Printf(messages::kNamePlugin, plugins.size(), LoadedNames(host).c_str());
     return nullptr;
   }
-  for (const auto& plugin : host.Plugins()) {
-    if (plugin->Name() == name) return plugin.get();
+  for (const auto& plugin : plugins) {
+    if (plugin->Name() == name) return plugin;
   }
   error = Printf(messages::kNoSuchPlugin, name.c_str(), LoadedNames(host).c_str());
   return nullptr;
@@ -36,14 +39,14 @@ std::string OpenApiDocumentOf(PluginHost& host, const LoadedPlugin& plugin) {
   source.title = plugin.Name();
   source.version = plugin.ApiVersion();
   for (const Subscription& subscription : host.Core().Subscriptions().Snapshot()) {
-    if (subscription.pluginName == plugin.Name()) source.subscribedEvents.push_back(subscription.eventName);
+    if (subscription.owner == plugin.Core()) source.subscribedEvents.push_back(subscription.eventName);
   }
   return WriteOpenApiDocument(source);
 }
 
 int PrintOpenApi(FILE* out, PluginHost& host, const std::string& name) {
   std::string error;
-  const LoadedPlugin* plugin = ChoosePlugin(host, name, error);
+  const std::shared_ptr<LoadedPlugin> plugin = ChoosePlugin(host, name, error);
   if (plugin == nullptr) {
     std::fprintf(stderr, "zun-host: %s\n", error.c_str());
     return 1;

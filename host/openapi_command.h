@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace zun::host {
@@ -17,7 +18,8 @@ inline constexpr const char* kNamePlugin = "%zu plugins are loaded; name one wit
 
 // The plugin named `name`, or with an empty name the only plugin loaded;
 // null with `error` set otherwise.
-[[nodiscard]] const LoadedPlugin* ChoosePlugin(PluginHost& host, const std::string& name, std::string& error);
+[[nodiscard]] std::shared_ptr<LoadedPlugin> ChoosePlugin(PluginHost& host, const std::string& name,
+                                                         std::string& error);
 
 // The plugin's document, with the events it subscribed to in this host.
 [[nodiscard]] std::string OpenApiDocumentOf(PluginHost& host, const LoadedPlugin& plugin);

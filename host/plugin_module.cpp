@@ -3,6 +3,7 @@
 #include "host/plugin_module.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "boundary/plugin_handshake.h"
 #include "host/host_log.h"
@@ -39,27 +40,30 @@ std::string EntryNameForModule(const std::string& path) {
 }
 
 std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const PluginSpec& spec, const CoreVersion& core,
-                                                 std::string& error) {
+                                                 std::string& error, const std::string& privateCopy) {
+  const bool closable = !privateCopy.empty();
   std::string reason;
-  void* library = OpenModuleLibrary(spec.path, reason);
+  void* library = OpenModuleLibrary(closable ? privateCopy : spec.path, reason);
   if (library == nullptr) {
     error = Printf(messages::kCannotOpenModule, spec.path.c_str(), reason.c_str());
     return nullptr;
   }
+  const auto refuse = [&](std::string message) {
+    error = std::move(message);
+    if (closable) CloseModuleLibrary(library);
+    return nullptr;
+  };
   const std::string entryName = spec.entry.empty() ? EntryNameForModule(spec.path) : spec.entry;
   auto entry = reinterpret_cast<LoadZunPartiesFn>(FindModuleEntry(library, entryName));
-  if (entry == nullptr) {
-    error = Printf(messages::kNoEntry, spec.path.c_str(), entryName.c_str());
-    return nullptr;
-  }
+  if (entry == nullptr) return refuse(Printf(messages::kNoEntry, spec.path.c_str(), entryName.c_str()));
   PluginHandshake handshake{core.major, core.minor, core.patch, nullptr, nullptr, nullptr, nullptr};
   entry(&handshake);
   if (handshake.plugin == nullptr || handshake.callbacks == nullptr) {
-    error = Printf(messages::kIncompatible, spec.path.c_str(),
-                   VersionText(core.major, core.minor, core.patch).c_str());
-    return nullptr;
+    return refuse(Printf(messages::kIncompatible, spec.path.c_str(),
+                         VersionText(core.major, core.minor, core.patch).c_str()));
   }
   std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin());
+  if (closable) plugin->library_ = library;
   plugin->path_ = spec.path;
   plugin->name_ = handshake.name != nullptr ? handshake.name : entryName.substr(5);
   plugin->apiVersion_ =
@@ -73,6 +77,7 @@ std::unique_ptr<LoadedPlugin> LoadedPlugin::Load(const PluginSpec& spec, const C
 LoadedPlugin::~LoadedPlugin() { Unload(); }
 
 bool LoadedPlugin::Initialize(CoreInterface* core) {
+  core_ = core;
   return callbacks_->Initialize != nullptr && callbacks_->Initialize(plugin_, core) != 0;
 }
 
@@ -81,6 +86,11 @@ void LoadedPlugin::Unload() {
   unloaded_ = true;
   if (callbacks_->Unload != nullptr) callbacks_->Unload(plugin_);
   description_ = &kNoDescription;
+}
+
+void LoadedPlugin::CloseLibrary() {
+  Unload();
+  CloseModuleLibrary(std::exchange(library_, nullptr));
 }
 
 PluginMemoryStats LoadedPlugin::MemoryStats() const {
