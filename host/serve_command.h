@@ -23,7 +23,7 @@ struct ServeOptions {
 };
 
 // How often a watching server looks at its module files.
-inline constexpr std::chrono::milliseconds kWatchInterval{200};
+inline constexpr std::chrono::milliseconds kWatchInterval{100};
 
 // A live log fed with every line of `log` from now on; attach it before
 // loading plugins so that a page opened later sees how they were loaded.
