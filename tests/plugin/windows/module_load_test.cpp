@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "binding/binding_property.h"
 #include "boundary/api_description.h"
@@ -19,6 +15,7 @@
 #include "boundary/plugin_handshake.h"
 #include "boundary/response_record.h"
 #include "plugin/framework_types.h"
+#include "tests/support/core_thread.h"
 #include "tests/support/test_core.h"
 
 namespace zun {
@@ -28,6 +25,7 @@ using framework_names::kOnServiceProxyAsyncEvent;
 using framework_names::kOnServiceProxyMethodEvent;
 using framework_names::kOnServiceProxyUuidEvent;
 using testing_core::CallKind;
+using testing_core::CoreThread;
 using testing_core::OwnedFlat;
 using testing_core::ServiceProxyValue;
 using testing_core::TestCore;
@@ -208,46 +206,6 @@ size_t MemoryInUse() {
   const size_t committed = CommittedPrivateBytes();
   return committed > freeInHeaps ? committed - freeInHeaps : 0;
 }
-
-// A thread of the core that runs one job at a time and lives across cycles.
-class CoreThread {
- public:
-  CoreThread() : thread_([this] { Run(); }) {}
-  ~CoreThread() {
-    Post(nullptr);
-    thread_.join();
-  }
-  CoreThread(const CoreThread&) = delete;
-  CoreThread& operator=(const CoreThread&) = delete;
-
-  // Runs `job` on the thread and waits for it; a null job ends the thread.
-  void Post(std::function<void()> job) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = std::move(job);
-    pending_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !pending_; });
-  }
-
- private:
-  void Run() {
-    for (;;) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return pending_; });
-      std::function<void()> job = std::move(job_);
-      if (job) job();
-      pending_ = false;
-      changed_.notify_all();
-      if (!job) return;
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> job_;
-  bool pending_ = false;
-  std::thread thread_;
-};
 
 // One whole life of the plugin: events from the core's thread build value
 // trees inside the DLL on that thread, so the DLL keeps per-thread resources
