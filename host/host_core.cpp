@@ -41,7 +41,7 @@ CoreInterface* HostCore::InterfaceFor(const std::string& pluginName) {
                                  Slot5Entry,       Slot6Entry, Slot7Entry, Slot8Entry,     LogEntry};
   link.core = this;
   link.pluginName = pluginName;
-  link.interface = CoreInterface{&link.functions, static_cast<uintptr_t>(links_.size())};
+  link.interface = CoreInterface{&link.functions, ++contexts_};
   return &link.interface;
 }
 
@@ -53,6 +53,11 @@ unsigned HostCore::DeliverEvent(const std::string& eventName, const FlatValue& p
   }
   log_.Host(HostLogLevel::Okay, messages::kDelivered, eventName.c_str(), reached);
   return reached;
+}
+
+void HostCore::ReleaseInterface(const CoreInterface* core) {
+  std::lock_guard<std::mutex> guard(linksLock_);
+  links_.remove_if([core](const Link& link) { return &link.interface == core; });
 }
 
 void HostCore::ForgetInstance(const CoreInterface* core) {

@@ -104,6 +104,7 @@ void PluginHost::RetireReplaced() {
     const bool wasServing = !replaced.plugin->Unloaded();
     const std::string name = replaced.plugin->Name();
     replaced.plugin->CloseLibrary();
+    core_.ReleaseInterface(replaced.plugin->Core());
     delete replaced.plugin;
     ModuleCopies::Remove(replaced.copy);
     if (wasServing) log_.Host(HostLogLevel::Okay, messages::kRetired, name.c_str());

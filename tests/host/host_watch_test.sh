@@ -4,9 +4,10 @@
 # request gets a whole answer, the API description changes within 2 s, the
 # live log tells each reload, memory is back to its level after the first
 # reload, and a module that cannot be loaded leaves the old one serving.
-# Usage: host_watch_test.sh "EMULATOR" ZUN_HOST DEMO_MODULE STAND_IN REPLACEMENTS RELOAD_MS MEMORY_BOUND
+# Usage: host_watch_test.sh "EMULATOR" ZUN_HOST DEMO_MODULE STAND_IN REPLACEMENTS RELOAD_MS MEMORY_BOUND STOP_SIGNAL
 # (EMULATOR empty for a native zun-host; RELOAD_MS the time the first reload
-# may take; MEMORY_BOUND 0: print the memory figures only).
+# may take; MEMORY_BOUND 0: print the memory figures only; STOP_SIGNAL TERM,
+# or INT for Wine, which hands it to the program as the console's Ctrl+C).
 set -uo pipefail
 emulator=$1
 zun_host=$2
@@ -15,6 +16,7 @@ stand_in=$4
 replacements=$5
 reload_ms=$6
 memory_bound=$7
+stop_signal=$8
 source "$(dirname "$0")/host_e2e_lib.sh"
 
 module="$work/modules/$(basename "$demo")"
@@ -104,6 +106,7 @@ for i in $(seq 2 "$replacements"); do
   took=$(await_plugin "$plugin")
   [ -n "$took" ] || { fail "replacement $i: $plugin never served"; break; }
   [ "$took" -gt "$slowest" ] && slowest=$took
+  [ $((i % 25)) -eq 0 ] && echo "resident memory after $i replacements: $(resident_bytes) bytes"
 done
 pass "$replacements replacements, the slowest seen after $slowest ms"
 # Back to the module of the first reload, so both figures describe the same one.
@@ -147,6 +150,10 @@ expect_eq "no request failed or hung ($answered answered)" "0" "$failed"
 live=$(tr -d '\r' <"$work/live.log")
 expect_contains "the live log tells a reload" '"plugin":"zun-test-plugin","reloaded":true' "$live"
 expect_contains "and a module kept" '"reloaded":false,"error":"cannot load' "$live"
-stop_host || fail "zun-host did not exit 0"
+kill "-$stop_signal" "$host_pid" 2>/dev/null
+status=0
+wait "$host_pid" || status=$?
+host_pid=""
+expect_eq "zun-host exits 0 after SIG$stop_signal" "0" "$status"
 kill "$live_pid" 2>/dev/null
 finish
