@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   }
   PluginHost host;
   host.Log().SetMinimumLevel(line.logLevel);
+  // A watched module is loaded from a copy, so a build may overwrite it.
+  if (line.watch) host.LoadFromPrivateCopies();
   // Attached before loading, so the live log holds the load lines.
   std::shared_ptr<LogStream> liveLog = line.command == "serve" ? AttachLiveLog(host.Log()) : nullptr;
   const unsigned failed = host.LoadAll(line.plugins, line.core);
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
   } else if (line.command == "openapi") {
     status = PrintOpenApi(stdout, host, line.pluginName);
   } else {
-    status = Serve(host, ServeOptions{line.port, line.limits}, liveLog);
+    status = Serve(host, ServeOptions{line.port, line.limits, line.watch}, liveLog);
   }
   host.UnloadAll();
   return status;

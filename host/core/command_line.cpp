@@ -98,6 +98,8 @@ const OptionSpec kOptions[] = {
   {"--plugin", "NAME", "openapi", "the plugin described when several are loaded",
    [](ParseState& s, const std::string& v) { s.line.pluginName = v; return std::string(); }},
   {"--port", "N", "serve", "the port on 127.0.0.1 (0: any free one; default 8765)", ApplyPort},
+  {"--watch", nullptr, "serve", "reload a plugin whose module file changes (loads private copies)",
+   [](ParseState& s, const std::string&) { s.line.watch = true; return std::string(); }},
   {"--max-body", "BYTES", "serve", "the largest request body, any framing (default 1 MiB)",
    [](ParseState& s, const std::string& v) {
      return ApplyPositive("--max-body", "bytes", v, s.line.limits.maxBody); }},

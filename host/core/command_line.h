@@ -33,6 +33,7 @@ struct CommandLine {
   // serve
   int port = kDefaultPort;  // 0: any free port
   HttpLimits limits;
+  bool watch = false;
   // openapi: the plugin described; empty when only one is loaded
   std::string pluginName;
 };

@@ -41,14 +41,28 @@ CoreInterface* HostCore::InterfaceFor(const std::string& pluginName) {
                                  Slot5Entry,       Slot6Entry, Slot7Entry, Slot8Entry,     LogEntry};
   link.core = this;
   link.pluginName = pluginName;
-  link.interface = CoreInterface{&link.functions, static_cast<uintptr_t>(links_.size())};
+  link.interface = CoreInterface{&link.functions, ++contexts_};
   return &link.interface;
 }
 
 unsigned HostCore::DeliverEvent(const std::string& eventName, const FlatValue& payload) {
-  const unsigned reached = subscriptions_.Deliver(eventName, payload);
+  unsigned reached = 0;
+  {
+    std::shared_lock<std::shared_mutex> running(deliveries_);
+    reached = subscriptions_.Deliver(eventName, payload);
+  }
   log_.Host(HostLogLevel::Okay, messages::kDelivered, eventName.c_str(), reached);
   return reached;
+}
+
+void HostCore::ReleaseInterface(const CoreInterface* core) {
+  std::lock_guard<std::mutex> guard(linksLock_);
+  links_.remove_if([core](const Link& link) { return &link.interface == core; });
+}
+
+void HostCore::ForgetInstance(const CoreInterface* core) {
+  std::unique_lock<std::shared_mutex> noDelivery(deliveries_);
+  subscriptions_.RemoveOwner(core);
 }
 
 HostCore::Link& HostCore::LinkOf(const CoreFunctions* self) {
@@ -87,14 +101,15 @@ void HostCore::SubscribeEntry(const CoreFunctions* self, const char* name, uintp
                               CoreEventDelivery deliver, void* deliveryContext, uint32_t flag) {
   if (name == nullptr || deliver == nullptr) return;
   Link& link = LinkOf(self);
-  link.core->subscriptions_.Subscribe({name, link.pluginName, coreContext, deliver, deliveryContext, flag});
+  link.core->subscriptions_.Subscribe(
+      {name, link.pluginName, &link.interface, coreContext, deliver, deliveryContext, flag});
   link.core->log_.Host(HostLogLevel::Okay, messages::kSubscribed, link.pluginName.c_str(), name);
 }
 
 void HostCore::UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext) {
   if (name == nullptr) return;
   Link& link = LinkOf(self);
-  if (link.core->subscriptions_.Unsubscribe(name, coreContext)) {
+  if (link.core->subscriptions_.Unsubscribe(name, &link.interface, coreContext)) {
     link.core->log_.Host(HostLogLevel::Okay, messages::kUnsubscribed, link.pluginName.c_str(), name);
   }
 }

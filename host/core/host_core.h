@@ -9,12 +9,14 @@
 //   slots 1, 2, 5-8   answer 0 and do nothing, as a quiet core does
 //
 // Each plugin gets its own table and interface, so the host knows who calls;
-// the coreContext word is the plugin's number.
+// the coreContext word numbers the plugin instances, a reloaded module's
+// instance getting a number of its own.
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "boundary/core_interface.h"
@@ -47,6 +49,12 @@ class HostCore {
   [[nodiscard]] SubscriptionTable& Subscriptions() { return subscriptions_; }
   // Delivers an event to its subscribers and logs the delivery.
   unsigned DeliverEvent(const std::string& eventName, const FlatValue& payload);
+  // Drops what the instance given `core` left subscribed, once no delivery
+  // runs: afterwards nothing of the core calls into its module.
+  void ForgetInstance(const CoreInterface* core);
+  // Frees the interface of an instance whose module is closed, so that
+  // reloads do not pile them up.
+  void ReleaseInterface(const CoreInterface* core);
   [[nodiscard]] HostLog& Log() { return log_; }
 
  private:
@@ -76,8 +84,11 @@ class HostCore {
   HostLog& log_;
   OutgoingRouter* router_ = nullptr;
   std::mutex linksLock_;
-  std::deque<Link> links_;  // stable addresses
+  std::list<Link> links_;   // stable addresses
+  uintptr_t contexts_ = 0;  // the last coreContext given
   SubscriptionTable subscriptions_;
+  // Shared by running deliveries, taken whole by ForgetInstance.
+  std::shared_mutex deliveries_;
 };
 
 }  // namespace zun::host

@@ -13,6 +13,16 @@ inline constexpr const char* kLoaded = "loaded %s (%s, plugin API %s) with %u fu
 inline constexpr const char* kUnloaded = "unloaded %s";
 inline constexpr const char* kNoPluginLoaded = "no plugin could be loaded";
 
+// Reloading modules (serve --watch).
+inline constexpr const char* kNoCopyFolder = "cannot copy %s: no private folder for module copies";
+inline constexpr const char* kCannotCopyModule = "cannot copy %s: %s";
+inline constexpr const char* kNotLoaded = "%s is not the file of a loaded module";
+inline constexpr const char* kReloaded =
+    "reloaded %s from %s (plugin API %s) with %u functions, in place of %s";
+inline constexpr const char* kKeptServing = "%s changed but was not loaded; %s keeps serving: %s";
+inline constexpr const char* kRetired = "unloaded the replaced %s";
+inline constexpr const char* kWatching = "watching %s for changes";
+
 // Choosing the plugin a document describes.
 inline constexpr const char* kNoSuchPlugin = "no loaded plugin is named '%s' (loaded: %s)";
 inline constexpr const char* kNamePlugin = "%zu plugins are loaded; name one with --plugin (loaded: %s)";

@@ -1,6 +1,6 @@
 // A plugin module file opened as the system's shared library, and the
 // entries it exports. Modules stay loaded until the process ends, as the
-// core keeps them.
+// core keeps them, unless a reload retires one and closes it.
 #pragma once
 
 #include <string>
@@ -14,5 +14,8 @@ namespace zun::host {
 
 // The address of the exported entry `name`; null when there is none.
 [[nodiscard]] void* FindModuleEntry(void* library, const std::string& name);
+
+// Closes the module; nothing of it may run or be used afterwards.
+void CloseModuleLibrary(void* library);
 
 }  // namespace zun::host

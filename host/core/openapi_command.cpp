@@ -1,6 +1,8 @@
 // Choosing a loaded plugin and writing its OpenAPI document.
 #include "host/core/openapi_command.h"
 
+#include <vector>
+
 #include "host/core/host_log.h"
 #include "host/core/host_messages.h"
 #include "host/core/openapi_document.h"
@@ -18,13 +20,14 @@ std::string LoadedNames(PluginHost& host) {
 
 }  // namespace
 
-Expected<const LoadedPlugin*> ChoosePlugin(PluginHost& host, const std::string& name) {
+Expected<std::shared_ptr<LoadedPlugin>> ChoosePlugin(PluginHost& host, const std::string& name) {
+  const std::vector<std::shared_ptr<LoadedPlugin>> plugins = host.Plugins();
   if (name.empty()) {
-    if (host.Plugins().size() == 1) return host.Plugins().front().get();
-    return Failure{Printf(messages::kNamePlugin, host.Plugins().size(), LoadedNames(host).c_str())};
+    if (plugins.size() == 1) return plugins.front();
+    return Failure{Printf(messages::kNamePlugin, plugins.size(), LoadedNames(host).c_str())};
   }
-  for (const auto& plugin : host.Plugins()) {
-    if (plugin->Name() == name) return plugin.get();
+  for (const auto& plugin : plugins) {
+    if (plugin->Name() == name) return plugin;
   }
   return Failure{Printf(messages::kNoSuchPlugin, name.c_str(), LoadedNames(host).c_str())};
 }
@@ -35,13 +38,13 @@ std::string OpenApiDocumentOf(PluginHost& host, const LoadedPlugin& plugin) {
   source.title = plugin.Name();
   source.version = plugin.ApiVersion();
   for (const Subscription& subscription : host.Core().Subscriptions().Snapshot()) {
-    if (subscription.pluginName == plugin.Name()) source.subscribedEvents.push_back(subscription.eventName);
+    if (subscription.owner == plugin.Core()) source.subscribedEvents.push_back(subscription.eventName);
   }
   return WriteOpenApiDocument(source);
 }
 
 int PrintOpenApi(FILE* out, PluginHost& host, const std::string& name) {
-  Expected<const LoadedPlugin*> plugin = ChoosePlugin(host, name);
+  Expected<std::shared_ptr<LoadedPlugin>> plugin = ChoosePlugin(host, name);
   if (!plugin) {
     std::fprintf(stderr, messages::kHostFailure, plugin.Error().c_str());
     return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "host/core/expected.h"
@@ -12,8 +13,9 @@ namespace zun::host {
 class LoadedPlugin;
 class PluginHost;
 
-// The plugin named `name`, or with an empty name the only plugin loaded.
-[[nodiscard]] Expected<const LoadedPlugin*> ChoosePlugin(PluginHost& host, const std::string& name);
+// The plugin named `name`, or with an empty name the only plugin loaded; it
+// stays loaded while the caller holds it.
+[[nodiscard]] Expected<std::shared_ptr<LoadedPlugin>> ChoosePlugin(PluginHost& host, const std::string& name);
 
 // The plugin's document, with the events it subscribed to in this host.
 [[nodiscard]] std::string OpenApiDocumentOf(PluginHost& host, const LoadedPlugin& plugin);

@@ -3,6 +3,7 @@
 #include "host/core/plugin_module.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "boundary/plugin_handshake.h"
 #include "host/core/host_log.h"
@@ -38,20 +39,27 @@ std::string EntryNameForModule(const std::string& path) {
   return "load_" + name;
 }
 
-Expected<std::unique_ptr<LoadedPlugin>> LoadedPlugin::Load(const PluginSpec& spec, const CoreVersion& core) {
-  Expected<void*> library = OpenModuleLibrary(spec.path);
+Expected<std::unique_ptr<LoadedPlugin>> LoadedPlugin::Load(const PluginSpec& spec, const CoreVersion& core,
+                                                           const std::string& privateCopy) {
+  const bool closable = !privateCopy.empty();
+  Expected<void*> library = OpenModuleLibrary(closable ? privateCopy : spec.path);
   if (!library)
     return Failure{Printf(messages::kCannotOpenModule, spec.path.c_str(), library.Error().c_str())};
+  const auto refuse = [&](std::string message) {
+    if (closable) CloseModuleLibrary(*library);
+    return Failure{std::move(message)};
+  };
   const std::string entryName = spec.entry.empty() ? EntryNameForModule(spec.path) : spec.entry;
   auto entry = reinterpret_cast<LoadZunPartiesFn>(FindModuleEntry(*library, entryName));
-  if (entry == nullptr) return Failure{Printf(messages::kNoEntry, spec.path.c_str(), entryName.c_str())};
+  if (entry == nullptr) return refuse(Printf(messages::kNoEntry, spec.path.c_str(), entryName.c_str()));
   PluginHandshake handshake{core.major, core.minor, core.patch, nullptr, nullptr, nullptr, nullptr};
   entry(&handshake);
   if (handshake.plugin == nullptr || handshake.callbacks == nullptr) {
-    return Failure{Printf(messages::kIncompatible, spec.path.c_str(),
-                          VersionText(core.major, core.minor, core.patch).c_str())};
+    return refuse(Printf(messages::kIncompatible, spec.path.c_str(),
+                         VersionText(core.major, core.minor, core.patch).c_str()));
   }
   std::unique_ptr<LoadedPlugin> plugin(new LoadedPlugin());
+  if (closable) plugin->library_ = *library;
   plugin->path_ = spec.path;
   plugin->name_ = handshake.name != nullptr ? handshake.name : entryName.substr(5);
   plugin->apiVersion_ =
@@ -65,6 +73,7 @@ Expected<std::unique_ptr<LoadedPlugin>> LoadedPlugin::Load(const PluginSpec& spe
 LoadedPlugin::~LoadedPlugin() { Unload(); }
 
 bool LoadedPlugin::Initialize(CoreInterface* core) {
+  core_ = core;
   return callbacks_->Initialize != nullptr && callbacks_->Initialize(plugin_, core) != 0;
 }
 
@@ -73,6 +82,11 @@ void LoadedPlugin::Unload() {
   unloaded_ = true;
   if (callbacks_->Unload != nullptr) callbacks_->Unload(plugin_);
   description_ = &kNoDescription;
+}
+
+void LoadedPlugin::CloseLibrary() {
+  Unload();
+  CloseModuleLibrary(std::exchange(library_, nullptr));
 }
 
 PluginMemoryStats LoadedPlugin::MemoryStats() const {

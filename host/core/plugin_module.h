@@ -1,6 +1,7 @@
 // One plugin module loaded the way the core loads it: dlopen, the load entry,
 // the handshake, Initialize with the host's core interface, and Unload. The
-// module stays mapped until the process ends, as the core keeps it.
+// module stays mapped until the process ends, as the core keeps it, unless it
+// is loaded from a private copy to be replaced later.
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,14 @@ struct PluginSpec {
 class LoadedPlugin {
  public:
   // Opens the module and performs the handshake; fails when the module
-  // cannot be opened, has no entry, or refuses the core's version.
+  // cannot be opened, has no entry, or refuses the core's version. With
+  // `privateCopy`, that file (a copy of spec.path, which messages name) is
+  // opened instead, and its library stays open until CloseLibrary; a refused
+  // copy is closed at once. Otherwise the library stays open for the
+  // process's life.
   [[nodiscard]] static Expected<std::unique_ptr<LoadedPlugin>> Load(const PluginSpec& spec,
-                                                                    const CoreVersion& core);
+                                                                    const CoreVersion& core,
+                                                                    const std::string& privateCopy = {});
   ~LoadedPlugin();
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
@@ -51,6 +57,10 @@ class LoadedPlugin {
   [[nodiscard]] bool Initialize(CoreInterface* core);
   // Calls Unload once; later calls do nothing.
   void Unload();
+  // Unloads, then closes a library loaded from a private copy.
+  void CloseLibrary();
+  // The interface given to Initialize; null before it.
+  [[nodiscard]] const CoreInterface* Core() const { return core_; }
   [[nodiscard]] bool Unloaded() const { return unloaded_; }
 
   [[nodiscard]] const std::string& Name() const { return name_; }
@@ -64,6 +74,8 @@ class LoadedPlugin {
  private:
   LoadedPlugin() = default;
 
+  void* library_ = nullptr;  // a private copy's, which CloseLibrary closes
+  CoreInterface* core_ = nullptr;
   std::string path_;
   std::string name_;
   std::string apiVersion_;

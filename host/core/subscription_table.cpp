@@ -8,7 +8,8 @@ namespace zun::host {
 void SubscriptionTable::Subscribe(Subscription subscription) {
   std::lock_guard<std::mutex> guard(lock_);
   for (Subscription& existing : subscriptions_) {
-    if (existing.eventName == subscription.eventName && existing.coreContext == subscription.coreContext) {
+    if (existing.eventName == subscription.eventName && existing.owner == subscription.owner &&
+        existing.coreContext == subscription.coreContext) {
       existing = std::move(subscription);
       return;
     }
@@ -16,14 +17,22 @@ void SubscriptionTable::Subscribe(Subscription subscription) {
   subscriptions_.push_back(std::move(subscription));
 }
 
-bool SubscriptionTable::Unsubscribe(const std::string& eventName, uintptr_t coreContext) {
+bool SubscriptionTable::Unsubscribe(const std::string& eventName, const CoreInterface* owner,
+                                    uintptr_t coreContext) {
   std::lock_guard<std::mutex> guard(lock_);
   const auto found = std::find_if(subscriptions_.begin(), subscriptions_.end(), [&](const Subscription& s) {
-    return s.eventName == eventName && s.coreContext == coreContext;
+    return s.eventName == eventName && s.owner == owner && s.coreContext == coreContext;
   });
   if (found == subscriptions_.end()) return false;
   subscriptions_.erase(found);
   return true;
+}
+
+unsigned SubscriptionTable::RemoveOwner(const CoreInterface* owner) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const auto removed =
+      std::erase_if(subscriptions_, [owner](const Subscription& s) { return s.owner == owner; });
+  return static_cast<unsigned>(removed);
 }
 
 unsigned SubscriptionTable::Deliver(const std::string& eventName, const FlatValue& payload) {

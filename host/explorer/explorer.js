@@ -517,7 +517,7 @@ function logLine(kind, level, source, message) {
   const time = new Date().toLocaleTimeString();
   log.append(el("li", { className: `kind-${kind} level-${level || "okay"}` },
     el("span", { className: "muted", text: `${time} ` }),
-    el("span", { className: "kind", text: kind === "event" ? "event" : level || "log" }),
+    el("span", { className: "kind", text: kind === "log" ? level || "log" : kind }),
     source ? el("span", { className: "muted", text: `[${source}] ` }) : null,
     el("span", { className: "message", text: message })));
   while (log.children.length > LOG_LIMIT) log.firstElementChild.remove();
@@ -541,7 +541,8 @@ function followLog() {
   const source = new EventSource(LOG_PATH);
   source.addEventListener("open", () => { state.textContent = "Following the host's log."; });
   source.addEventListener("error", () => { state.textContent = "The live log is disconnected; retrying…"; });
-  // "log": {"source", "level", "text"}; "event": {"event", "delivered", "payload"}.
+  // "log": {"source", "level", "text"}; "event": {"event", "delivered", "payload"};
+  // "reload" (serve --watch): {"path", "plugin", "reloaded", "error"}.
   source.addEventListener("log", (event) => {
     const data = parseData(event);
     logLine("log", text(data.level), text(data.source), text(data.text));
@@ -551,7 +552,23 @@ function followLog() {
     const payload = data.payload === undefined ? "" : ` ${JSON.stringify(data.payload)}`;
     logLine("event", "", "", `${text(data.event)} delivered to ${data.delivered} subscriber(s)${payload}`);
   });
+  source.addEventListener("reload", (event) => {
+    const data = parseData(event);
+    if (data.reloaded) {
+      logLine("reload", "", "", `${text(data.path)} reloaded: ${text(data.plugin)} serves it now`);
+      refreshAfterReload();
+    } else {
+      logLine("reload", "error", "", `${text(data.path)} not reloaded, ${text(data.plugin)} keeps serving: ${text(data.error)}`);
+    }
+  });
   document.getElementById("log-clear").addEventListener("click", () => document.getElementById("log").replaceChildren());
+}
+
+// A reloaded module may bring other functions, types, events and subscriptions.
+function refreshAfterReload() {
+  loadApi();
+  refreshSubscriptions();
+  refreshMemory();
 }
 
 function normalizeSubscriptions(subscriptions) {

@@ -104,7 +104,7 @@ EndpointAnswer OpenApi(const HostRequest& request, PluginHost& host) {
       if (key == "plugin") name = std::move(value);
     }
   }
-  Expected<const LoadedPlugin*> plugin = ChoosePlugin(host, name);
+  Expected<std::shared_ptr<LoadedPlugin>> plugin = ChoosePlugin(host, name);
   if (!plugin) return {ErrorResponse(404, plugin.Error()), nullptr};
   HostResponse answer;
   answer.status = 200;

@@ -2,8 +2,10 @@
 //
 //   GET  /                      the explorer page (files under /_host/explorer/)
 //   GET  /_host/log             the live log as Server-Sent Events: "log"
-//                               {source, level, text} and "event"
-//                               {event, delivered, payload}
+//                               {source, level, text}, "event"
+//                               {event, delivered, payload} and, with
+//                               --watch, "reload" {path, plugin, reloaded,
+//                               error}
 //   GET  /_host/api             every plugin's API description (JSON array)
 //   GET  /_host/memory          every plugin's memory statistics
 //   GET  /_host/events          the event subscriptions

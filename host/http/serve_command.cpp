@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/core/host_messages.h"
+#include "host/core/module_watcher.h"
 #include "host/core/plugin_host.h"
 #include "host/http/http_front.h"
 #include "host/http/http_server.h"
@@ -22,6 +24,25 @@ std::shared_ptr<LogStream> AttachLiveLog(HostLog& log) {
   return liveLog;
 }
 
+namespace {
+
+// Reloads each module file that changes and tells the live log how it went.
+std::unique_ptr<ModuleWatcher> WatchModules(PluginHost& host, const std::shared_ptr<LogStream>& liveLog) {
+  const std::vector<std::string> paths = host.ModulePaths();
+  for (const std::string& path : paths)
+    host.Log().Host(HostLogLevel::Okay, messages::kWatching, path.c_str());
+  return std::make_unique<ModuleWatcher>(
+      paths, kWatchInterval,
+      [&host, liveLog](const std::string& path) {
+        const ReloadOutcome outcome = host.Reload(path);
+        liveLog->Publish(ServerSentEvent(
+            kReloadEventType, ReloadEventJson(path, outcome.pluginName, outcome.reloaded, outcome.error)));
+      },
+      [&host] { host.RetireReplaced(); });
+}
+
+}  // namespace
+
 int Serve(PluginHost& host, const ServeOptions& options, std::shared_ptr<LogStream> liveLog) {
   HttpFront front(host, liveLog);
   HttpServer server(front, options.limits);
@@ -33,6 +54,7 @@ int Serve(PluginHost& host, const ServeOptions& options, std::shared_ptr<LogStre
   std::printf(messages::kListening, static_cast<int>(*port));
   std::printf("\n");
   std::fflush(stdout);
+  const std::unique_ptr<ModuleWatcher> watcher = options.watch ? WatchModules(host, liveLog) : nullptr;
   server.SetStoppingHook([&host, liveLog] {
     host.Log().Host(HostLogLevel::Always, "%s", messages::kStopping);
     liveLog->Close();  // open live logs end, so stopping waits for none

@@ -1,8 +1,11 @@
 // zun-host serve: the HTTP server on 127.0.0.1 and its lifecycle. SIGINT or
 // SIGTERM stops accepting connections, lets running requests finish, and
-// then the caller unloads every plugin.
+// then the caller unloads every plugin. With --watch, a module file that a
+// build changes is reloaded in place (PluginHost::Reload), and the live log
+// tells each reload as a "reload" event.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "host/core/http_limits.h"
@@ -16,7 +19,11 @@ class PluginHost;
 struct ServeOptions {
   int port = 0;  // 0: any free port
   HttpLimits limits;
+  bool watch = false;  // reload changed modules; the host loads from private copies
 };
+
+// How often a watching server looks at its module files.
+inline constexpr std::chrono::milliseconds kWatchInterval{100};
 
 // A live log fed with every line of `log` from now on; attach it before
 // loading plugins so that a page opened later sees how they were loaded.

@@ -51,6 +51,24 @@ std::string LogLineJson(std::string_view source, std::string_view level, std::st
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+std::string ReloadEventJson(std::string_view path, std::string_view plugin, bool reloaded,
+                            std::string_view error) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  auto member = [&writer](const char* name, std::string_view value) {
+    writer.Key(name);
+    writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+  };
+  writer.StartObject();
+  member("path", path);
+  member("plugin", plugin);
+  writer.Key("reloaded");
+  writer.Bool(reloaded);
+  if (!reloaded) member("error", CutForLiveLog(error));
+  writer.EndObject();
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 std::optional<std::string> LogStream::Reader::Next(std::chrono::milliseconds timeout) {
   std::unique_lock hold(lock_);
   ready_.wait_for(hold, timeout, [this] { return closed_ || dropped_ > 0 || !queue_.empty(); });

@@ -30,6 +30,14 @@ namespace zun::host {
 
 inline constexpr std::string_view kLogEventType = "log";
 
+// The data of a reload (serve --watch): {"path": the module file, "plugin":
+// the plugin serving it now, "reloaded": whether the new module took over,
+// "error": why not, when it did not}.
+[[nodiscard]] std::string ReloadEventJson(std::string_view path, std::string_view plugin, bool reloaded,
+                                          std::string_view error);
+
+inline constexpr std::string_view kReloadEventType = "reload";
+
 // A log line's text or an event's payload longer than this is cut in the live
 // log, with its full length shown, so the backlog stays bounded in bytes.
 inline constexpr size_t kLiveLogTextLimit = 4096;

@@ -1,7 +1,10 @@
 // Browser test of the explorer page: Debian's Chromium, headless, driven
 // through its DevTools protocol, against a running zun-host serve.
 //   node explorer_browser_test.mjs --url http://127.0.0.1:PORT --out DIR
-// The host must serve zun-parties.so and the example plugin. Screenshots go
+//     --module WATCHED_MODULE --stand-in MODULE
+// The host must serve zun-parties.so and the example plugin, watching the
+// example plugin's module file WATCHED_MODULE; the last cases replace it with
+// MODULE (the test plugin under the example plugin's entry). Screenshots go
 // into DIR.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -16,6 +19,8 @@ const { values: options } = parseArgs({
     url: { type: "string" },
     out: { type: "string", default: "." },
     browser: { type: "string", default: "/usr/bin/chromium" },
+    module: { type: "string" },
+    "stand-in": { type: "string" },
   },
 });
 assert.ok(options.url, "--url is required");
@@ -291,6 +296,33 @@ test("every input has a label and the page reflows at 200 % zoom and on a narrow
   await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 2 });
   await screenshot("zoom-200");
   await page.setViewport({ width: 1280, height: 900 });
+});
+
+// As a build does: the new file is written beside the old and renamed over it.
+function replaceModule(writeNew) {
+  const written = `${options.module}.new`;
+  writeNew(written);
+  fs.renameSync(written, options.module);
+}
+
+test("a reload refreshes the lists, and a module that cannot be loaded is told", async () => {
+  assert.ok(options.module && options["stand-in"], "--module and --stand-in are required");
+  replaceModule((written) => fs.copyFileSync(options["stand-in"], written));
+  await page.waitForSelector(`${functionItem("GetVersion")}`, WAIT);
+  // The file keeps its name; the plugin serving it is another.
+  const names = await page.$$eval("#plugins li strong", (strong) => strong.map((s) => s.textContent));
+  assert.deepEqual(names, ["zun-parties", "zun-test-plugin"]);
+  assert.equal(await page.$(functionItem("ListParties")), null);
+  await page.waitForFunction(() => [...document.querySelectorAll("#subscriptions td")]
+    .some((td) => td.textContent === "zun-test-plugin"), WAIT);
+  await page.waitForSelector("#log li.kind-reload", WAIT);
+
+  replaceModule((written) => fs.writeFileSync(written, "not a module"));
+  await page.waitForFunction(() => [...document.querySelectorAll("#log li.kind-reload.level-error")]
+    .some((li) => li.textContent.includes("zun-test-plugin keeps serving: cannot load")), WAIT);
+  assert.ok(await page.$(functionItem("GetVersion")), "the old module's functions stay listed");
+  await page.$eval("#live-heading", (h) => h.scrollIntoView());
+  await screenshot("after-reload", false);
 });
 
 test("the browser console shows no error", () => {

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# End-to-end test of the explorer page: starts zun-host serve on a free
-# loopback port with the given plugins, checks the loopback guard with curl,
-# then runs the browser test (headless Chromium) and stops the host.
-#   run_browser_test.sh ZUN_HOST OUT_DIR PLUGIN...
+# End-to-end test of the explorer page: starts zun-host serve --watch on a
+# free loopback port with copies of the given plugins, checks the loopback
+# guard with curl, then runs the browser test (headless Chromium), which
+# replaces the last plugin's module with STAND_IN, and stops the host.
+#   run_browser_test.sh ZUN_HOST OUT_DIR STAND_IN PLUGIN...
 set -euo pipefail
 host_program=$1
 out_dir=$2
-shift 2
+stand_in=$3
+shift 3
 here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$out_dir"
+# The watched modules are copies, which the browser test may replace.
+rm -rf "$out_dir/modules"
+mkdir -p "$out_dir/modules"
+modules=()
+for plugin in "$@"; do
+  cp "$plugin" "$out_dir/modules/"
+  modules+=("$out_dir/modules/$(basename "$plugin")")
+done
 
 served="$out_dir/serve.out"
-"$host_program" serve --port 0 "$@" >"$served" 2>"$out_dir/serve.err" &
+"$host_program" serve --watch --port 0 "${modules[@]}" >"$served" 2>"$out_dir/serve.err" &
 host_pid=$!
 stop_host() {
   kill -TERM "$host_pid" 2>/dev/null || true
@@ -72,6 +82,7 @@ expect "a POST from the page's own origin" 201 -H "Origin: $base" \
   -H "Content-Type: application/json" --data '{"name": "from the page"}' "$base/parties"
 
 status=0
-node --test-reporter=tap "$here/explorer_browser_test.mjs" --url "$base" --out "$out_dir" || status=$?
+node --test-reporter=tap "$here/explorer_browser_test.mjs" --url "$base" --out "$out_dir" \
+  --module "${modules[-1]}" --stand-in "$stand_in" || status=$?
 [ "$failures" -eq 0 ] || status=1
 exit $status

@@ -13,4 +13,8 @@ Expected<void*> OpenModuleLibrary(const std::string& path) {
 
 void* FindModuleEntry(void* library, const std::string& name) { return dlsym(library, name.c_str()); }
 
+void CloseModuleLibrary(void* library) {
+  if (library != nullptr) dlclose(library);
+}
+
 }  // namespace zun::host

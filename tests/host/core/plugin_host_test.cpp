@@ -12,38 +12,12 @@
 
 #include "host/core/flat_json.h"
 #include "host/core/memory_report.h"
+#include "tests/host/core/captured_log.h"
 
 namespace zun::host {
 namespace {
 
 constexpr const char* kModule = ZUN_HOST_TEST_PLUGIN;
-
-// Keeps every line the host logs; the lines outlive the capture, since the
-// host logs until it is destroyed.
-class CapturedLog {
- public:
-  explicit CapturedLog(HostLog& log) : lines_(std::make_shared<Lines>()) {
-    log.SetMinimumLevel(3);  // keep the test output quiet; listeners see all
-    log.AddListener([lines = lines_](const LogLine& line) {
-      std::lock_guard<std::mutex> guard(lines->lock);
-      lines->texts.push_back("[" + line.source + "] " + HostLogLevelName(line.level) + "| " + line.text);
-    });
-  }
-  [[nodiscard]] bool Contains(const std::string& text) const {
-    std::lock_guard<std::mutex> guard(lines_->lock);
-    for (const std::string& line : lines_->texts) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  struct Lines {
-    std::mutex lock;
-    std::vector<std::string> texts;
-  };
-  std::shared_ptr<Lines> lines_;
-};
 
 TEST(PluginLoadTest, EntryNamesComeFromTheModuleFileName) {
   const struct {
