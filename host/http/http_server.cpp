@@ -45,10 +45,12 @@ constexpr std::chrono::seconds kWriteTimeout{30};
 // page that went away.
 constexpr std::chrono::seconds kHeartbeatAfter{5};
 constexpr std::string_view kHeartbeat = ": idle\n\n";
-// After a refusal the unread rest of a request is drained this long (so the
-// client reads the answer instead of a reset), at most this much of it.
+// After a refusal the unread rest of a request is drained (and dropped) this
+// long, at most this much of it: closing with unread bytes sends a reset,
+// which can destroy the answer before a client still sending has read it (a
+// 20 MB body refused at 8 KiB lost its 413 so when only 1 MiB was drained).
 constexpr std::chrono::seconds kLingerTime{1};
-constexpr size_t kLingerBytes = 1u << 20;
+constexpr size_t kLingerBytes = 64u << 20;
 // A loop held up this long inside requests gets another thread.
 constexpr std::chrono::milliseconds kLoopPatience{5};
 // A helping thread looks this often whether it is still needed.
