@@ -1,24 +1,31 @@
 // zun-host serve's transport on Boost.Beast: the accept loop, one session per
-// connection with its deadlines, the worker pool and the graceful stop.
+// connection with its deadlines, the bounded running of requests and the
+// graceful stop.
 #include "host/http/http_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <csignal>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <optional>
-#include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/core/host_log.h"
 #include "host/core/host_messages.h"
 #include "host/http/http_front.h"
+#include "host/http/loop_threads.h"
 
 namespace zun::host {
 
@@ -34,15 +41,20 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr const char* kJsonType = "application/json";
 // A client that does not read its answer is dropped after this long.
 constexpr std::chrono::seconds kWriteTimeout{30};
-// A live log stream looks for new lines this often and sends a comment line
-// after this many quiet looks, to notice a page that went away.
-constexpr std::chrono::milliseconds kStreamWake{250};
-constexpr int kQuietWakesPerHeartbeat = 20;
+// A live log stream quiet for this long sends a comment line, to notice a
+// page that went away.
+constexpr std::chrono::seconds kHeartbeatAfter{5};
 constexpr std::string_view kHeartbeat = ": idle\n\n";
-// After a refusal the unread rest of a request is drained this long (so the
-// client reads the answer instead of a reset), at most this much of it.
+// After a refusal the unread rest of a request is drained (and dropped) this
+// long, at most this much of it: closing with unread bytes sends a reset,
+// which can destroy the answer before a client still sending has read it (a
+// 20 MB body refused at 8 KiB lost its 413 so when only 1 MiB was drained).
 constexpr std::chrono::seconds kLingerTime{1};
-constexpr size_t kLingerBytes = 1u << 20;
+constexpr size_t kLingerBytes = 64u << 20;
+// A loop held up this long inside requests gets another thread.
+constexpr std::chrono::milliseconds kLoopPatience{5};
+// A helping thread looks this often whether it is still needed.
+constexpr std::chrono::milliseconds kHelperLook{20};
 // Connections still open this long after a stop are closed regardless.
 constexpr std::chrono::seconds kStopGrace{2};
 // An accept that fails (out of descriptors) is retried after this pause.
@@ -52,9 +64,19 @@ class Session;
 
 }  // namespace
 
+// A request is answered on the loop thread that read it, with no hand-off to
+// another thread. Each connection's handlers run one at a time on its strand.
+// While every loop thread is held inside a request, another one joins (see
+// LoopThreads), so a slow function holds up accepting, reading, refusing and
+// the live log for milliseconds at most; at most `workers` requests run at
+// once (the loop may have one thread more), the rest wait their turn in
+// arrival order.
 struct HttpServer::State {
   State(HttpFront& served, const HttpLimits& held)
-      : front(served), limits(held), workers(held.workers == 0 ? 1 : held.workers) {}
+      : front(served),
+        limits(held),
+        slots(held.workers == 0 ? 1 : held.workers),
+        threads(slots + 1, kLoopPatience) {}
 
   ~State() { closingDown = true; }
   State(const State&) = delete;
@@ -62,24 +84,36 @@ struct HttpServer::State {
 
   HttpFront& front;
   HttpLimits limits;
+  unsigned slots;  // requests running at once
+  LoopThreads threads;
   // Declared before the loop: sessions whose handlers the loop destroys last
   // still find them.
-  bool closingDown = false;
-  std::set<Session*> sessions;  // the I/O thread's alone
-  net::io_context io{1};
-  net::thread_pool workers;
-  tcp::acceptor acceptor{io};
-  net::signal_set signals{io, SIGINT, SIGTERM};
-  net::steady_timer retryTimer{io};
-  net::steady_timer graceTimer{io};
+  std::atomic<bool> closingDown = false;
+  std::mutex sessionsLock;
+  std::map<Session*, std::weak_ptr<Session>> sessions;
+  std::mutex slotsLock;
+  unsigned running = 0;
+  net::io_context io;
+  std::deque<std::shared_ptr<Session>> waiting;  // for a free slot, in arrival order
+  // The acceptor, the signals and the stop run on this strand.
+  net::strand<net::io_context::executor_type> control{net::make_strand(io)};
+  tcp::acceptor acceptor{control};
+  net::signal_set signals{control, SIGINT, SIGTERM};
+  net::steady_timer retryTimer{control};
+  net::steady_timer graceTimer{control};
   uint16_t port = 0;
-  bool stopping = false;
+  std::atomic<bool> stopping = false;
   std::function<void()> onStopping;
 
   void Accept();
   void Refuse(tcp::socket socket);
   void StopNow();
+  void Remember(const std::shared_ptr<Session>& session);
   void Forget(Session* session);
+  // Runs `session`'s request now if a slot is free, else once one is.
+  void RunWhenFree(std::shared_ptr<Session> session);
+  // A request finished: its slot passes to the longest waiting one.
+  void ReleaseSlot();
 };
 
 namespace {
@@ -102,15 +136,34 @@ class Session : public std::enable_shared_from_this<Session> {
       : server_(server),
         socket_(std::move(socket)),
         deadline_(socket_.get_executor()),
-        streamTimer_(socket_.get_executor()) {
-    server_.sessions.insert(this);
-  }
+        streamTimer_(socket_.get_executor()) {}
   ~Session() { server_.Forget(this); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   void Start() { ReadHeader(server_.limits.headerTimeout); }
   [[nodiscard]] bool Busy() const { return busy_; }
+
+  [[nodiscard]] net::any_io_executor Executor() { return socket_.get_executor(); }
+
+  // Closes the connection from another strand; with `unlessBusy`, not while
+  // it runs a request or waits to (seen on its own strand, so no request
+  // read meanwhile is lost).
+  void CloseSoon(bool unlessBusy) {
+    net::post(socket_.get_executor(), [self = shared_from_this(), unlessBusy] {
+      if (!(unlessBusy && self->busy_)) self->Close();
+    });
+  }
+
+  // Answers the request read; runs on the session's strand once it holds a slot.
+  void Run() {
+    server_.threads.Entering();
+    EndpointAnswer answer = server_.front.Respond(request_);
+    server_.threads.Leaving();
+    server_.ReleaseSlot();
+    busy_ = false;
+    Answer(std::move(answer));
+  }
 
   void Close() {
     error_code ignored;
@@ -224,13 +277,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void Dispatch() {
     request_.body = std::move(parser_->get().body());
     busy_ = true;
-    net::post(server_.workers, [self = shared_from_this()]() {
-      EndpointAnswer answer = self->server_.front.Respond(self->request_);
-      net::post(self->socket_.get_executor(), [self, answer = std::move(answer)]() mutable {
-        self->busy_ = false;
-        self->Answer(std::move(answer));
-      });
-    });
+    server_.RunWhenFree(shared_from_this());
   }
 
   void Answer(EndpointAnswer answer) {
@@ -287,38 +334,61 @@ class Session : public std::enable_shared_from_this<Session> {
     response->chunked(true);
     auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*response);
     Arm(kWriteTimeout);
+    writing_ = true;
     http::async_write_header(socket_, *serializer,
                              [self = shared_from_this(), response, serializer](error_code failure, size_t) {
                                self->Disarm();
+                               self->writing_ = false;
                                if (failure) return self->Close();
+                               self->WakeOnLogLines();
                                self->PumpStream();
                              });
   }
 
+  // New lines wake the stream on its strand: a quiet stream costs nothing.
+  void WakeOnLogLines() {
+    reader_->OnReady([self = weak_from_this(), strand = socket_.get_executor()] {
+      net::post(strand, [self] {
+        if (auto session = self.lock()) session->PumpStream();
+      });
+    });
+  }
+
+  // Sends what the live log holds for this stream, a heartbeat when it has
+  // been quiet for long, or else waits for either.
   void PumpStream() {
+    if (writing_ || !reader_) return;
     std::optional<std::string> messages = reader_->Next(std::chrono::milliseconds(0));
     if (!messages) return EndStream();
-    if (messages->empty() && ++quietWakes_ < kQuietWakesPerHeartbeat) {
-      streamTimer_.expires_after(kStreamWake);
-      streamTimer_.async_wait([self = shared_from_this()](error_code failure) {
-        if (!failure) self->PumpStream();
-      });
-      return;
-    }
-    quietWakes_ = 0;
+    if (messages->empty() && !heartbeatDue_) return WaitForHeartbeat();
+    heartbeatDue_ = false;
     auto text =
         std::make_shared<std::string>(messages->empty() ? std::string(kHeartbeat) : std::move(*messages));
     Arm(kWriteTimeout);
+    writing_ = true;
     net::async_write(socket_, http::make_chunk(net::buffer(*text)),
                      [self = shared_from_this(), text](error_code failure, size_t) {
                        self->Disarm();
+                       self->writing_ = false;
                        if (failure) return self->Close();
                        self->PumpStream();
                      });
   }
 
+  void WaitForHeartbeat() {
+    // Setting the expiry cancels the wait set before.
+    streamTimer_.expires_after(kHeartbeatAfter);
+    streamTimer_.async_wait([self = shared_from_this()](error_code failure) {
+      if (failure) return;
+      self->heartbeatDue_ = true;
+      self->PumpStream();
+    });
+  }
+
   void EndStream() {
     Arm(kWriteTimeout);
+    writing_ = true;
+    reader_.reset();
     net::async_write(socket_, http::make_chunk_last(),
                      [self = shared_from_this()](error_code, size_t) { self->Close(); });
   }
@@ -332,10 +402,11 @@ class Session : public std::enable_shared_from_this<Session> {
   HostRequest request_;
   std::shared_ptr<LogStream::Reader> reader_;
   unsigned generation_ = 0;
-  int quietWakes_ = 0;
   size_t drained_ = 0;
   bool timedOut_ = false;
-  bool busy_ = false;
+  std::atomic<bool> busy_ = false;  // read by the stop
+  bool writing_ = false;            // a live log chunk is on its way
+  bool heartbeatDue_ = false;
   bool head_ = false;
   bool keepAlive_ = false;
 };
@@ -343,7 +414,7 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpServer::State::Accept() {
-  acceptor.async_accept([this](error_code failure, tcp::socket socket) {
+  acceptor.async_accept(net::make_strand(io), [this](error_code failure, tcp::socket socket) {
     if (stopping || failure == net::error::operation_aborted) return;
     if (failure) {
       retryTimer.expires_after(kAcceptRetry);
@@ -354,10 +425,17 @@ void HttpServer::State::Accept() {
     }
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    if (sessions.size() >= limits.maxConnections) {
+    size_t held = 0;
+    {
+      std::lock_guard hold(sessionsLock);
+      held = sessions.size();
+    }
+    if (held >= limits.maxConnections) {
       Refuse(std::move(socket));
     } else {
-      std::make_shared<Session>(*this, std::move(socket))->Start();
+      auto session = std::make_shared<Session>(*this, std::move(socket));
+      Remember(session);
+      net::post(session->Executor(), [session] { session->Start(); });
     }
     Accept();
   });
@@ -378,38 +456,87 @@ void HttpServer::State::Refuse(tcp::socket socket) {
   });
 }
 
+namespace {
+
+// The sessions still open, held so that none ends while being told to close.
+std::vector<std::shared_ptr<Session>> OpenSessions(HttpServer::State& state) {
+  std::vector<std::shared_ptr<Session>> open;
+  std::lock_guard hold(state.sessionsLock);
+  for (const auto& [raw, weak] : state.sessions) {
+    if (auto session = weak.lock()) open.push_back(std::move(session));
+  }
+  return open;
+}
+
+}  // namespace
+
 void HttpServer::State::StopNow() {
-  if (stopping) return;
-  stopping = true;
+  if (stopping.exchange(true)) return;
   if (onStopping) onStopping();
   error_code ignored;
   acceptor.close(ignored);
   signals.cancel(ignored);
   retryTimer.cancel();
-  // Sessions waiting on a worker answer first; the rest end now.
-  std::vector<Session*> idle;
-  for (Session* session : sessions) {
-    if (!session->Busy()) idle.push_back(session);
+  // Sessions running a request answer first; the rest end now.
+  std::vector<std::shared_ptr<Session>> open = OpenSessions(*this);
+  for (const auto& session : open) {
+    if (!session->Busy()) session->CloseSoon(true);
   }
-  for (Session* session : idle) session->Close();
+  if (open.empty()) return;
   graceTimer.expires_after(kStopGrace);
   graceTimer.async_wait([this](error_code failure) {
     if (failure) return;
-    for (Session* session : sessions) session->Close();
+    for (const auto& session : OpenSessions(*this)) session->CloseSoon(false);
     io.stop();
   });
 }
 
+void HttpServer::State::Remember(const std::shared_ptr<Session>& session) {
+  std::lock_guard hold(sessionsLock);
+  sessions.emplace(session.get(), session);
+}
+
 void HttpServer::State::Forget(Session* session) {
   if (closingDown) return;
-  sessions.erase(session);
-  if (stopping && sessions.empty()) graceTimer.cancel();
+  bool last = false;
+  {
+    std::lock_guard hold(sessionsLock);
+    sessions.erase(session);
+    last = sessions.empty();
+  }
+  if (stopping && last) net::post(control, [this] { graceTimer.cancel(); });
+}
+
+void HttpServer::State::RunWhenFree(std::shared_ptr<Session> session) {
+  {
+    std::lock_guard hold(slotsLock);
+    if (running == slots) {
+      waiting.push_back(std::move(session));
+      return;
+    }
+    ++running;
+  }
+  session->Run();
+}
+
+void HttpServer::State::ReleaseSlot() {
+  std::shared_ptr<Session> next;
+  {
+    std::lock_guard hold(slotsLock);
+    if (waiting.empty()) {
+      --running;
+      return;
+    }
+    next = std::move(waiting.front());
+    waiting.pop_front();
+  }
+  net::post(next->Executor(), [next] { next->Run(); });
 }
 
 HttpServer::HttpServer(HttpFront& front, const HttpLimits& limits)
     : state_(std::make_unique<State>(front, limits)) {}
 
-HttpServer::~HttpServer() { state_->workers.join(); }
+HttpServer::~HttpServer() = default;
 
 Expected<uint16_t> HttpServer::Listen(uint16_t port) {
   error_code failure;
@@ -432,14 +559,18 @@ void HttpServer::Run() {
   state.signals.async_wait([&state](error_code failure, int) {
     if (!failure) state.StopNow();
   });
-  state.Accept();
-  state.io.run();
-  // Requests still running on a worker finish before the plugins unload.
-  state.workers.join();
+  net::post(state.control, [&state] { state.Accept(); });
+  // Requests still running finish before Run returns and the plugins unload.
+  net::io_context& io = state.io;
+  state.threads.Run([&io] { io.run(); },
+                    [&io] {
+                      io.run_one_for(kHelperLook);
+                      return !io.stopped();
+                    });
 }
 
 void HttpServer::Stop() {
-  net::post(state_->io, [state = state_.get()] { state->StopNow(); });
+  net::post(state_->control, [state = state_.get()] { state->StopNow(); });
 }
 
 void HttpServer::SetStoppingHook(std::function<void()> hook) { state_->onStopping = std::move(hook); }

@@ -96,6 +96,7 @@ void LogStream::Reader::Push(const std::string& message) {
     queue_.push_back(message);
   }
   ready_.notify_one();
+  Wake();
 }
 
 void LogStream::Reader::Close() {
@@ -104,6 +105,26 @@ void LogStream::Reader::Close() {
     closed_ = true;
   }
   ready_.notify_all();
+  Wake();
+}
+
+void LogStream::Reader::OnReady(std::function<void()> wake) {
+  bool waiting = false;
+  {
+    std::lock_guard hold(lock_);
+    wake_ = std::move(wake);
+    waiting = closed_ || dropped_ > 0 || !queue_.empty();
+  }
+  if (waiting) Wake();
+}
+
+void LogStream::Reader::Wake() {
+  std::function<void()> wake;
+  {
+    std::lock_guard hold(lock_);
+    wake = wake_;
+  }
+  if (wake) wake();
 }
 
 std::shared_ptr<LogStream::Reader> LogStream::Open() {

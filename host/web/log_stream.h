@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,17 +60,24 @@ class LogStream {
     // Waits up to `timeout` for messages and returns them joined (empty when
     // none came); std::nullopt once the stream is closed.
     std::optional<std::string> Next(std::chrono::milliseconds timeout);
+    // Calls `wake` (from the publishing thread, without this reader's lock)
+    // whenever a message arrives or the stream closes, so that a reader
+    // driven by an event loop need not poll; calls it once at once if
+    // something is already waiting.
+    void OnReady(std::function<void()> wake);
 
    private:
     friend class LogStream;
     std::mutex lock_;
     std::condition_variable ready_;
+    std::function<void()> wake_;
     std::deque<std::string> queue_;
     size_t dropped_ = 0;
     size_t limit_ = 0;
     bool closed_ = false;
     void Push(const std::string& message);
     void Close();
+    void Wake();
   };
 
   LogStream() : LogStream(Options{}) {}

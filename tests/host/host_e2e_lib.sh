@@ -25,14 +25,21 @@ expect_contains() {
   if [[ "$3" == *"$2"* ]]; then pass "$1"; else fail "$1: [$2] not in [$(shorten "$3")]"; fi
 }
 
+# The program zun-host runs under, if any (qemu, Wine; words split), and the
+# signal that stops it (Wine hands SIGINT to a program as the console's Ctrl+C).
+host_emulator=${host_emulator:-}
+stop_signal=${stop_signal:-TERM}
+
 # start_host LOG PLUGIN...: serves on a free port; sets $base and $host_pid.
 start_host() {
   local log=$1
   shift
-  "$zun_host" serve --port 0 "$@" >"$work/serve.out" 2>"$log" &
+  # shellcheck disable=SC2086
+  $host_emulator "$zun_host" serve --port 0 "$@" >"$work/serve.out" 2>"$log" &
   host_pid=$!
-  for _ in $(seq 1 200); do
-    base=$(sed -nE 's#.*(http://127\.0\.0\.1:[0-9]+).*#\1#p' "$work/serve.out")
+  # An emulated program takes seconds to start.
+  for _ in $(seq 1 600); do
+    base=$(sed -nE 's#.*(http://127\.0\.0\.1:[0-9]+).*#\1#p' "$work/serve.out" | tr -d '\r')
     [ -n "$base" ] && return 0
     kill -0 "$host_pid" 2>/dev/null || break
     sleep 0.05
@@ -42,9 +49,9 @@ start_host() {
   exit 1
 }
 
-# stop_host: SIGTERM, then waits; the exit status of zun-host.
+# stop_host: the stop signal, then waits; the exit status of zun-host.
 stop_host() {
-  kill -TERM "$host_pid" 2>/dev/null || true
+  kill "-$stop_signal" "$host_pid" 2>/dev/null || true
   local status=0
   wait "$host_pid" || status=$?
   host_pid=""

@@ -64,14 +64,35 @@ test_memory=${memory#*zun-host-test-plugin}
 expect_eq "every response record released" "$(number_field allocations "$test_memory")" \
   "$(number_field frees "$test_memory")"
 
-# SIGTERM while requests run: each is answered, then every plugin unloads.
+# slow COUNT MS: starts COUNT requests to a function that sleeps MS, answers
+# into $work/slow<i>, and returns once all have started.
+slow() {
+  local started
+  started=$(grep -c 'slow request started' "$work/host.log")
+  for i in $(seq 1 "$1"); do
+    curl -s -o "$work/slow$i" -w '%{http_code}' "$base/slow?ms=$2" >"$work/slow$i.code" &
+  done
+  for _ in $(seq 1 100); do
+    [ "$(grep -c 'slow request started' "$work/host.log")" -ge $((started + $1)) ] && break
+    sleep 0.05
+  done
+}
+
+# Slow functions hold up no one else: while four run, ten other requests on
+# one connection, a refusal and the live log are answered within a second.
+slow 4 2000
+expect_eq "requests beside slow ones" "$(printf '200%.0s' $(seq 1 10))" \
+  "$(curl -s -m 1 -o /dev/null -w '%{http_code}' "$base/text?[1-10]")"
+expect_eq "a refusal beside slow ones" "403" \
+  "$(curl -s -m 1 -o /dev/null -w '%{http_code}' -X POST -H 'Origin: http://example.test' "$base/things")"
+expect_eq "the live log beside slow ones" "200" "$(curl -s -m 1 -I -o /dev/null -w '%{http_code}' "$base/_host/log")"
+wait $(jobs -p | grep -v "^$host_pid$") 2>/dev/null
 for i in 1 2 3 4; do
-  curl -s -o "$work/slow$i" -w '%{http_code}' "$base/slow?ms=1200" >"$work/slow$i.code" &
+  expect_eq "slow request $i answered" '200{"slept":2000}' "$(cat "$work/slow$i.code" "$work/slow$i")"
 done
-for _ in $(seq 1 100); do
-  [ "$(grep -c 'slow request started' "$work/host.log")" -ge 4 ] && break
-  sleep 0.05
-done
+
+# SIGTERM while requests run: each is answered, then every plugin unloads.
+slow 4 1200
 stop_host
 expect_eq "zun-host exits 0 after SIGTERM" "0" "$?"
 wait

@@ -105,6 +105,30 @@ TEST(LogStreamTest, ThreadsWaitingOnAReaderWakeWhenTheStreamCloses) {
   stream.Publish("after");  // ignored, no reader left
 }
 
+// An event loop reading the stream is woken, not left to poll: at once for a
+// backlog already waiting, then on every message and on the close.
+TEST(LogStreamTest, AReaderWakesItsLoopOnMessagesAndOnClose) {
+  LogStream stream(LogStream::Options{.backlog = 5, .readerQueue = 10});
+  stream.Publish("loaded");
+  auto reader = stream.Open();
+  int wakes = 0;
+  reader->OnReady([&wakes] { ++wakes; });
+  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(reader->Next(milliseconds(0)), "loaded");
+  stream.Publish("a");
+  stream.Publish("b");
+  EXPECT_EQ(wakes, 3);
+  stream.Close();
+  EXPECT_EQ(wakes, 4);
+  EXPECT_EQ(reader->Next(milliseconds(0)), "ab");
+  EXPECT_EQ(reader->Next(milliseconds(0)), std::nullopt);
+
+  auto quiet = LogStream(LogStream::Options{.backlog = 0}).Open();
+  int quietWakes = 0;
+  quiet->OnReady([&quietWakes] { ++quietWakes; });
+  EXPECT_EQ(quietWakes, 0);
+}
+
 TEST(LogStreamTest, MessagesQueuedBeforeCloseAreStillRead) {
   LogStream stream(LogStream::Options{.backlog = 0, .readerQueue = 10});
   auto reader = stream.Open();
