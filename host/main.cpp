@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/call_command.h"
-#include "host/command_line.h"
-#include "host/describe_command.h"
-#include "host/host_messages.h"
-#include "host/log_stream.h"
-#include "host/openapi_command.h"
-#include "host/plugin_host.h"
-#include "host/serve_command.h"
+#include "host/core/call_command.h"
+#include "host/core/command_line.h"
+#include "host/core/describe_command.h"
+#include "host/core/host_messages.h"
+#include "host/core/openapi_command.h"
+#include "host/core/plugin_host.h"
+#include "host/http/serve_command.h"
+#include "host/web/log_stream.h"
 
 namespace {
 
@@ -36,13 +36,13 @@ int RunCall(zun::host::PluginHost& host, const zun::host::CommandLine& line) {
 
 int main(int argc, char** argv) {
   using namespace zun::host;
-  CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
-    std::fprintf(stderr, messages::kUsagePrefix, error.c_str());
+  Expected<CommandLine> parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::fprintf(stderr, messages::kUsagePrefix, parsed.Error().c_str());
     std::fputs(UsageText().c_str(), stderr);
     return kUsageError;
   }
+  const CommandLine& line = *parsed;
   if (line.command == "help") {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

@@ -36,5 +36,18 @@ for folder in "${!outside_allowed[@]}"; do
     fi
   done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$folder" || true)
 done
+# Inside the host, one folder per library: core/ (modules, commands) and web/
+# (page, guard, live log) stand alone; http/ and main.cpp bring them together.
+declare -A host_allowed=([core]="core" [web]="web" [http]="core web http")
+for library in "${!host_allowed[@]}"; do
+  [ -d "host/$library" ] || continue
+  while IFS=: read -r file _ include; do
+    target=$(sed -E 's/.*#include "host\/([^/"]+)\/.*/\1/' <<<"$include")
+    if [[ " ${host_allowed[$library]} " != *" $target "* ]]; then
+      echo "layering: $file includes host/$target/ (a host/$library/ file may not)" >&2
+      status=1
+    fi
+  done < <(grep -rn --include='*.h' --include='*.cpp' '#include "host/' "host/$library" || true)
+done
 [ $status -eq 0 ] && echo "layering: every include points down the chain"
 exit $status

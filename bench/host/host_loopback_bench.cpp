@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "bench/host/bare_beast_server.h"
-#include "host/http_front.h"
-#include "host/http_server.h"
-#include "host/log_stream.h"
-#include "host/plugin_host.h"
+#include "host/core/plugin_host.h"
+#include "host/http/http_front.h"
+#include "host/http/http_server.h"
+#include "host/web/log_stream.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ struct LoopbackServers {
     document = answer.body;
     front = std::make_unique<zun::host::HttpFront>(host, std::make_shared<zun::host::LogStream>());
     server = std::make_unique<zun::host::HttpServer>(*front, zun::host::HttpLimits{});
-    std::string error;
-    port = server->Listen(0, error);
-    if (port == 0) return;
+    const zun::host::Expected<uint16_t> listening = server->Listen(0);
+    if (!listening) return;
+    port = *listening;
     thread = std::thread([this] { server->Run(); });
     bare = std::make_unique<zun::bench::BareBeastServer>(document);
     bare->RunInBackground();
