@@ -309,11 +309,13 @@ TEST(ServerContextTest, NothingIsRemovedOnceTheDescriptionIsBuilt) {
   context.RemoveAll();
   RegisterBuiltins(context);
   const std::string refused = "' was not removed: the API description handed to the core refers to it.";
+  const std::string nothing =
+      "Nothing was removed: the API description handed to the core refers to every entry.";
+  // RegisterBuiltins starts by removing everything: refused as well.
   EXPECT_EQ(log.Messages(),
             (std::vector<std::string>{"'Kept" + refused, "'" + typeName + refused,
-                                      std::string("'") + builtin_texts::kOnCallbackName + refused,
-                                      "Nothing was removed: the API description handed to the core refers to "
-                                      "every entry."}));
+                                      std::string("'") + builtin_texts::kOnCallbackName + refused, nothing,
+                                      nothing}));
   log.Detach();
   ReleaseLogging();
   EXPECT_NE(context.FindFunction("Kept"), nullptr);
