@@ -4,6 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "binding/type_registration_messages.h"
+#include "diagnostics/format_text.h"
+#include "diagnostics/log_groups.h"
+#include "diagnostics/log_message.h"
+
 namespace zun {
 
 namespace {
@@ -133,7 +138,7 @@ BindingContext::Snapshot<BindingFunction> BindingContext::SnapshotFunctions() co
 }
 
 bool BindingContext::RemoveType(std::string_view name) {
-  if (IsFrozen()) return false;
+  if (RemovalRefused(name)) return false;
   std::unique_ptr<BindingTypeInfo> removed;
   {
     platform::CriticalSectionGuard guard(lock_);
@@ -154,7 +159,7 @@ bool BindingContext::RemoveType(std::string_view name) {
 }
 
 bool BindingContext::RemoveEvent(std::string_view name) {
-  if (IsFrozen()) return false;
+  if (RemovalRefused(name)) return false;
   std::unique_ptr<BindingEvent> removed;
   platform::CriticalSectionGuard guard(lock_);
   const auto found = events_.find(name);
@@ -167,7 +172,7 @@ bool BindingContext::RemoveEvent(std::string_view name) {
 }
 
 bool BindingContext::RemoveFunction(std::string_view name) {
-  if (IsFrozen()) return false;
+  if (RemovalRefused(name)) return false;
   std::unique_ptr<BindingFunction> removed;
   {
     platform::CriticalSectionGuard guard(lock_);
@@ -181,7 +186,18 @@ bool BindingContext::RemoveFunction(std::string_view name) {
   return true;  // the callable is destroyed outside the lock
 }
 
+bool BindingContext::RemovalRefused(std::string_view name) const {
+  if (!IsFrozen()) return false;
+  LogMessage(LogLevel::Error, log_groups::DBG, "%s",
+             FormatText(type_registration_messages::kRemovalRefused, name).c_str());
+  return true;
+}
+
 void BindingContext::RemoveAll() {
+  if (IsFrozen()) {
+    LogMessage(LogLevel::Error, log_groups::DBG, "%s", type_registration_messages::kRemoveAllRefused);
+    return;
+  }
   for (const std::string& name : NamesOf(SnapshotEvents())) {
     RemoveEvent(name);
   }

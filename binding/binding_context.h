@@ -82,7 +82,8 @@ class BindingContext {
   // Each destroys the entry and answers whether there was one. References to
   // the removed entry become invalid: removal belongs to (re)initialisation
   // and teardown, not to the time when the registry is being read. Once the
-  // registry is frozen, nothing is removed and each answers false.
+  // registry is frozen, nothing is removed, the refusal is logged and each
+  // answers false.
   bool RemoveType(std::string_view name);
   bool RemoveEvent(std::string_view name);
   // Virtual so that a registry which keeps more per function (an endpoint)
@@ -128,6 +129,8 @@ class BindingContext {
  protected:
   // Teardown removes whatever the registry holds, frozen or not.
   void Thaw() { frozen_.store(false, std::memory_order_release); }
+  // True, with the refusal logged, when `name` may not be removed (frozen).
+  [[nodiscard]] bool RemovalRefused(std::string_view name) const;
 };
 
 }  // namespace zun

@@ -37,8 +37,8 @@ class BindingTypeBuilder {
   // Appends a field for a member of native type Member at `offset`. The
   // member's code, element code, identity and converter come from Member; a
   // record or enumeration it refers to must be registered first: otherwise
-  // the error is logged and kept in Errors(), and the field keeps a null
-  // typeInfo (its conversions fail with a message).
+  // the error is logged and kept in Errors(), and no field is added (a field
+  // always names its type).
   // `publishedType` is kept only when set.
   template <typename Member>
   BindingTypeBuilder& FieldAt(std::string_view name, uint32_t offset, std::string_view description = {},
@@ -98,6 +98,7 @@ BindingTypeBuilder& BindingTypeBuilder::FieldAt(std::string_view name, uint32_t 
   field.type = MakeTypeRef(NativeTypeOf<Member>(), ElementTypeOf<Member>(), referenced);
   if (referenced != nullptr && field.type.typeInfo == nullptr) {
     ReportUnregistered(name, SpellStaticType<ReferencedTypeOf<Member>>());
+    return *this;
   }
   field.name = name;
   field.description = description;

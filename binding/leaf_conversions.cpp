@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "binding/base64.h"
 #include "binding/binding_context.h"
 #include "binding/binding_property.h"
 #include "binding/binding_result.h"
 #include "binding/binding_type_info.h"
 #include "binding/conversion_messages.h"
+#include "boundary/base64.h"
 
 namespace zun {
 

@@ -65,33 +65,31 @@ struct RequestSummary {
 
 }  // namespace party_demo
 
-// Each record and enumeration is spelled once: its identity in the registry
-// is computed from this text.
+// Each record and enumeration is spelled once, in one line: its identity in
+// the registry is computed from this text.
+namespace party_demo::spelling {
+inline constexpr char kPartyPrivacy[] = "enum PartyDemo::PartyPrivacy";
+inline constexpr char kMember[] = "struct PartyDemo::Member";
+inline constexpr char kParty[] = "struct PartyDemo::Party";
+inline constexpr char kPartyDraft[] = "struct PartyDemo::PartyDraft";
+inline constexpr char kPartyUpdate[] = "struct PartyDemo::PartyUpdate";
+inline constexpr char kRequestSummary[] = "struct PartyDemo::RequestSummary";
+}  // namespace party_demo::spelling
+
 namespace zun {
 template <>
-struct StaticTypeName<party_demo::PartyPrivacy> {
-  static std::string Spell() { return "enum PartyDemo::PartyPrivacy"; }
-};
+struct StaticTypeName<party_demo::PartyPrivacy> : StaticTypeSpelledAs<party_demo::spelling::kPartyPrivacy> {};
 template <>
-struct StaticTypeName<party_demo::Member> {
-  static std::string Spell() { return "struct PartyDemo::Member"; }
-};
+struct StaticTypeName<party_demo::Member> : StaticTypeSpelledAs<party_demo::spelling::kMember> {};
 template <>
-struct StaticTypeName<party_demo::Party> {
-  static std::string Spell() { return "struct PartyDemo::Party"; }
-};
+struct StaticTypeName<party_demo::Party> : StaticTypeSpelledAs<party_demo::spelling::kParty> {};
 template <>
-struct StaticTypeName<party_demo::PartyDraft> {
-  static std::string Spell() { return "struct PartyDemo::PartyDraft"; }
-};
+struct StaticTypeName<party_demo::PartyDraft> : StaticTypeSpelledAs<party_demo::spelling::kPartyDraft> {};
 template <>
-struct StaticTypeName<party_demo::PartyUpdate> {
-  static std::string Spell() { return "struct PartyDemo::PartyUpdate"; }
-};
+struct StaticTypeName<party_demo::PartyUpdate> : StaticTypeSpelledAs<party_demo::spelling::kPartyUpdate> {};
 template <>
-struct StaticTypeName<party_demo::RequestSummary> {
-  static std::string Spell() { return "struct PartyDemo::RequestSummary"; }
-};
+struct StaticTypeName<party_demo::RequestSummary>
+    : StaticTypeSpelledAs<party_demo::spelling::kRequestSummary> {};
 }  // namespace zun
 
 namespace party_demo {

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "boundary/base64.h"
+
 namespace zun {
 namespace {
-
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void AppendQuoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -52,25 +52,6 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void AppendBase64(std::string& out, std::span<const uint8_t> bytes) {
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    out.push_back(kBase64Alphabet[(group >> 18) & 63]);
-    out.push_back(kBase64Alphabet[(group >> 12) & 63]);
-    out.push_back(kBase64Alphabet[(group >> 6) & 63]);
-    out.push_back(kBase64Alphabet[group & 63]);
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest == 0) return;
-  uint32_t group = uint32_t{bytes[i]} << 16;
-  if (rest == 2) group |= uint32_t{bytes[i + 1]} << 8;
-  out.push_back(kBase64Alphabet[(group >> 18) & 63]);
-  out.push_back(kBase64Alphabet[(group >> 12) & 63]);
-  out.push_back(rest == 2 ? kBase64Alphabet[(group >> 6) & 63] : '=');
-  out.push_back('=');
-}
-
 void AppendFloat(std::string& out, double value) {
   if (std::isnan(value)) {
     out += "f:nan";
@@ -105,10 +86,12 @@ void AppendValue(std::string& out, const BindingProperty& value) {
     case BindingKind::String:
       AppendQuoted(out, value.GetString());
       break;
-    case BindingKind::Blob:
+    case BindingKind::Blob: {
       out += "b:";
-      AppendBase64(out, value.GetBlob());
+      const std::span<const uint8_t> blob = value.GetBlob();
+      AppendBase64(out, blob.data(), blob.size());
       break;
+    }
     case BindingKind::Enum:
       out += "e:";
       out += std::to_string(value.GetEnum().value);

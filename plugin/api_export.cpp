@@ -17,14 +17,6 @@ namespace zun {
 
 namespace {
 
-// The binding's native types travel as the wire's native type codes.
-static_assert(WireWord(NativeTypeCode::Bool) == static_cast<uint32_t>(BindingNativeType::Bool));
-static_assert(WireWord(NativeTypeCode::String) == static_cast<uint32_t>(BindingNativeType::String));
-static_assert(WireWord(NativeTypeCode::ByteArray) == static_cast<uint32_t>(BindingNativeType::ByteArray));
-static_assert(WireWord(NativeTypeCode::Vector) == static_cast<uint32_t>(BindingNativeType::Vector));
-static_assert(WireWord(NativeTypeCode::Struct) == static_cast<uint32_t>(BindingNativeType::Struct));
-static_assert(WireWord(kLastNativeTypeCode) == static_cast<uint32_t>(BindingNativeType::Map));
-
 const char* TextOf(const std::string& text) { return text.empty() ? kApiEmptyText : text.c_str(); }
 
 template <typename Code>

@@ -28,7 +28,7 @@ RemotingServerContext::~RemotingServerContext() {
 }
 
 bool RemotingServerContext::RemoveFunction(std::string_view name) {
-  if (IsFrozen()) return false;
+  if (RemovalRefused(name)) return false;
   std::unique_ptr<RemotingEndpoint> removed;
   if (const BindingFunction* function = FindFunction(name); function != nullptr) {
     platform::CriticalSectionGuard guard(endpointLock_);

@@ -6,7 +6,7 @@
 
 #include <rapidjson/error/en.h>
 
-#include "host/core/base64.h"
+#include "boundary/base64.h"
 
 namespace zun::host {
 

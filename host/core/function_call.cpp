@@ -90,15 +90,24 @@ HostResponse ErrorResponse(int status, const std::string& text) {
   return answer;
 }
 
+bool ResponseFailed(const ResponseRecord& record) {
+  return record.errorFlag != 0 || record.errorText != nullptr;
+}
+
+int AnsweredStatus(const ResponseRecord& record) {
+  return StatusOr(record.statusCode,
+                  ResponseFailed(record) ? kStatusForUnspecifiedError : kStatusForUnspecifiedSuccess);
+}
+
 HostResponse ReadResponseRecord(ResponseRecord& record) {
   HostResponse answer;
-  if (record.errorFlag != 0 || record.errorText != nullptr) {
+  if (ResponseFailed(record)) {
     const std::string text = record.errorText != nullptr ? record.errorText : "";
-    answer = ErrorResponse(StatusOr(record.statusCode, kStatusForUnspecifiedError), text);
+    answer = ErrorResponse(AnsweredStatus(record), text);
     // An error's own stream is released unread.
     if (record.bodyRelease != nullptr && record.bodySource != nullptr) record.bodyRelease(record.bodySource);
   } else {
-    answer.status = StatusOr(record.statusCode, kStatusForUnspecifiedSuccess);
+    answer.status = AnsweredStatus(record);
     if (record.bodyRead != nullptr || record.bodySource != nullptr) {
       ReadStreamedBody(record, answer);
     } else if (record.result.kind == static_cast<uint32_t>(FlatKind::Empty) && record.text != nullptr &&

@@ -40,6 +40,13 @@ class LoadedPlugin;
 
 inline constexpr int kStatusForUnspecifiedError = 400;
 inline constexpr int kStatusForUnspecifiedSuccess = 200;
+
+// Whether a response record reports a failure: its error flag or an error text.
+[[nodiscard]] bool ResponseFailed(const ResponseRecord& record);
+// The HTTP status a response record answers with: its own when it is one
+// (100-599), otherwise (0 included) the status of an unspecified error or
+// success.
+[[nodiscard]] int AnsweredStatus(const ResponseRecord& record);
 // A streamed body larger than this is cut off (its release still runs).
 inline constexpr uint64_t kMaxStreamedBody = 256u << 20;
 

@@ -19,18 +19,17 @@ ZUN_HOST_PRINTF(1, 0) std::string VPrintf(const char* format, va_list arguments)
 }  // namespace
 
 std::string HostLogLevelName(int32_t level) {
-  switch (level) {
-    case 0:
+  switch (static_cast<HostLogLevel>(level)) {
+    case HostLogLevel::Okay:
       return "okay";
-    case 1:
+    case HostLogLevel::Warn:
       return "warn";
-    case 2:
+    case HostLogLevel::Error:
       return "error";
-    case 3:
+    case HostLogLevel::Always:
       return "always";
-    default:
-      return "level " + std::to_string(level);
   }
+  return "level " + std::to_string(level);
 }
 
 std::string Printf(const char* format, ...) {

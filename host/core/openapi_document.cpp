@@ -10,15 +10,14 @@
 #include <utility>
 
 #include "boundary/api_description.h"
+#include "boundary/api_reader.h"
 #include "boundary/request_method.h"
-#include "host/core/openapi_codes.h"
+#include "boundary/wire_codes.h"
 #include "host/core/openapi_schema.h"
 
 namespace zun::host {
 
 namespace {
-
-namespace codes = openapi_codes;
 
 constexpr const char* kErrorResponseRef = "#/components/responses/Error";
 constexpr std::array<const char*, 3> kBodyContentTypes = {"application/json", "application/x-yaml",
@@ -87,15 +86,15 @@ Placement Place(const ApiFunction& function, std::set<std::pair<std::string, std
   Placement placement;
   placement.function = &function;
   placement.path = ConvertTemplate(Text(function.pathTemplate));
-  const uint32_t method = RequestMethodCode(function.method);
-  if (method == codes::kMethodByName) {
+  const HttpMethod method = FunctionMethod(function);
+  if (method == HttpMethod::Other) {
     placement.method = Text(function.methodName);
     placement.reason = "method given by name";
-  } else if (method == codes::kAnyMethod) {
+  } else if (method == HttpMethod::None) {
     placement.method = "*";
     placement.reason = "any method";
   } else {
-    placement.method = LowerCase(RequestMethodName(method));
+    placement.method = LowerCase(HttpMethodName(method));
   }
   if (placement.reason != nullptr) return placement;
   if (placement.path.path.empty() || placement.path.path[0] != '/') {
@@ -127,25 +126,24 @@ bool Names(const std::vector<std::string>& list, const char* name) {
 }
 
 OperationArguments SortArguments(const ApiFunction& function, const OpenApiPath& path) {
-  std::vector<uint32_t> locations;
-  ForEach(function.argumentLocations, function.argumentCount,
-          [&](const ApiArgumentLocation& location) { locations.push_back(location.location); });
+  const std::vector<ArgumentLocation> locations = FunctionArgumentLocations(function);
   OperationArguments sorted;
   std::set<std::string> read;
   size_t index = 0;
   ForEach(function.arguments, function.argumentCount, [&](const ApiArgument& argument) {
-    const uint32_t location = index < locations.size() ? locations[index] : codes::kAnywhere;
+    const ArgumentLocation location = index < locations.size() ? locations[index] : ArgumentLocation::Any;
     ++index;
     const bool inPath = Names(path.placeholders, Text(argument.name));
-    ArgumentView view{&argument, nullptr, location == codes::kAnywhere};
-    if ((location == codes::kAnywhere || location == codes::kPath) && inPath) {
+    const bool anywhere = location == ArgumentLocation::Any;
+    ArgumentView view{&argument, nullptr, anywhere};
+    if ((anywhere || location == ArgumentLocation::Path) && inPath) {
       view.in = "path";
       read.insert(Text(argument.name));
-    } else if (location == codes::kAnywhere || location == codes::kQuery) {
+    } else if (anywhere || location == ArgumentLocation::Query) {
       view.in = "query";
-    } else if (location == codes::kHeader) {
+    } else if (location == ArgumentLocation::Header) {
       view.in = "header";
-    } else if (location == codes::kBody && sorted.body == nullptr) {
+    } else if (location == ArgumentLocation::Body && sorted.body == nullptr) {
       sorted.body = &argument;
       return;
     }
@@ -252,7 +250,7 @@ void WriteResponses(OpenApiWriter& writer, const ApiFunction& function, const Sc
   writer.StartObject();
   writer.Key("2XX");
   writer.StartObject();
-  if (function.returnType == codes::kNone) {
+  if (CodeOfWord(function.returnType, kLastNativeTypeCode) == NativeTypeCode::None) {
     // No described value: the function answers nothing, or writes a body
     // of its own.
     Key(writer, "description", "The function's answer; its body is not described");
@@ -279,7 +277,8 @@ void WriteResponses(OpenApiWriter& writer, const ApiFunction& function, const Sc
 void WriteAsyncResult(OpenApiWriter& writer, const ApiFunction& function, const SchemaNames& names) {
   if (Empty(function.asyncResultTypeName)) return;
   writer.Key("x-zun-async-result");
-  WriteValueSchema(writer, codes::kStruct, codes::kNone, function.asyncResultTypeName, "", names);
+  WriteValueSchema(writer, WireWord(NativeTypeCode::Struct), WireWord(NativeTypeCode::None),
+                   function.asyncResultTypeName, "", names);
 }
 
 void WriteTags(OpenApiWriter& writer, const char* const* tags, uint32_t count) {
@@ -360,8 +359,8 @@ void WriteWebhook(OpenApiWriter& writer, const ApiEvent* event, const std::strin
   writer.Key("application/json");
   writer.StartObject();
   writer.Key("schema");
-  WriteValueSchema(writer, event != nullptr ? codes::kStruct : codes::kObject, codes::kNone,
-                   event != nullptr ? event->payloadTypeName : "", "", names);
+  WriteValueSchema(writer, WireWord(event != nullptr ? NativeTypeCode::Struct : NativeTypeCode::Object),
+                   WireWord(NativeTypeCode::None), event != nullptr ? event->payloadTypeName : "", "", names);
   writer.EndObject();
   writer.EndObject();
   writer.EndObject();

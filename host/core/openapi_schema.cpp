@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "boundary/api_description.h"
-#include "host/core/openapi_codes.h"
+#include "boundary/wire_codes.h"
 
 namespace zun::host {
 
 namespace {
 
-namespace codes = openapi_codes;
+using Code = NativeTypeCode;
 
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
@@ -66,75 +66,74 @@ void NumberOrNull(OpenApiWriter& writer, const char* format) {
 
 // A record or enumeration by reference; an unnamed or undescribed one as
 // what the host writes for it.
-void Named(OpenApiWriter& writer, uint32_t type, const char* typeName, const SchemaNames& names) {
+void Named(OpenApiWriter& writer, Code type, const char* typeName, const SchemaNames& names) {
   if (const std::string* key = names.Find(typeName); key != nullptr) {
     Ref(writer, *key);
   } else {
-    Key(writer, "type", type == codes::kEnum ? "string" : "object");
+    Key(writer, "type", type == Code::Enum ? "string" : "object");
   }
 }
 
-void SchemaMembers(OpenApiWriter& writer, uint32_t type, uint32_t elementType, const char* typeName,
+void SchemaMembers(OpenApiWriter& writer, Code type, Code elementType, const char* typeName,
                    const SchemaNames& names);
 
-void ElementSchema(OpenApiWriter& writer, uint32_t elementType, const char* typeName,
-                   const SchemaNames& names) {
+void ElementSchema(OpenApiWriter& writer, Code elementType, const char* typeName, const SchemaNames& names) {
   writer.StartObject();
-  if (elementType == codes::kEnum || elementType == codes::kStruct) {
+  if (elementType == Code::Enum || elementType == Code::Struct) {
     Named(writer, elementType, typeName, names);
   } else {
-    SchemaMembers(writer, elementType, codes::kNone, "", names);
+    SchemaMembers(writer, elementType, Code::None, "", names);
   }
   writer.EndObject();
 }
 
-void SchemaMembers(OpenApiWriter& writer, uint32_t type, uint32_t elementType, const char* typeName,
+void SchemaMembers(OpenApiWriter& writer, Code type, Code elementType, const char* typeName,
                    const SchemaNames& names) {
   switch (type) {
-    case codes::kBool:
+    case Code::Bool:
       return Key(writer, "type", "boolean");
-    case codes::kInt8:
+    case Code::Int8:
       return IntegerOf<int8_t>(writer);
-    case codes::kUint8:
+    case Code::UInt8:
       return IntegerOf<uint8_t>(writer);
-    case codes::kInt16:
+    case Code::Int16:
       return IntegerOf<int16_t>(writer);
-    case codes::kUint16:
+    case Code::UInt16:
       return IntegerOf<uint16_t>(writer);
-    case codes::kInt32:
+    case Code::Int32:
       return IntegerOf<int32_t>(writer, "int32");
-    case codes::kUint32:
+    case Code::UInt32:
       return IntegerOf<uint32_t>(writer);
-    case codes::kInt64:
+    case Code::Int64:
       return IntegerOf<int64_t>(writer, "int64");
-    case codes::kUint64:
+    case Code::UInt64:
       return IntegerOf<uint64_t>(writer);
-    case codes::kFloat:
+    case Code::Float:
       return NumberOrNull(writer, "float");
-    case codes::kDouble:
+    case Code::Double:
       return NumberOrNull(writer, "double");
-    case codes::kString:
+    case Code::String:
       return Key(writer, "type", "string");
-    case codes::kBlob:
+    case Code::ByteArray:
       Key(writer, "type", "string");
       Key(writer, "contentEncoding", "base64");
       return Key(writer, "contentMediaType", "application/octet-stream");
-    case codes::kVector:
+    case Code::Vector:
       Key(writer, "type", "array");
       writer.Key("items");
       return ElementSchema(writer, elementType, typeName, names);
-    case codes::kMap:
+    case Code::Map:
       Key(writer, "type", "object");
       writer.Key("additionalProperties");
-      if (elementType == codes::kNone || elementType == codes::kObject) {
+      if (elementType == Code::None || elementType == Code::Object) {
         writer.Bool(true);
         return;
       }
       return ElementSchema(writer, elementType, typeName, names);
-    case codes::kEnum:
-    case codes::kStruct:
+    case Code::Enum:
+    case Code::Struct:
       return Named(writer, type, typeName, names);
-    case codes::kCallback:
+    case Code::Callback:
       return Key(writer, "x-zun-native-type", "callback");
     default:
       return;  // a dynamic value, or no value: any JSON value
@@ -200,7 +199,8 @@ void WriteValueSchema(OpenApiWriter& writer, uint32_t type, uint32_t elementType
                       const char* description, const SchemaNames& names) {
   writer.StartObject();
   if (*Text(description) != '\0') Key(writer, "description", description);
-  SchemaMembers(writer, type, elementType, Text(typeName), names);
+  SchemaMembers(writer, CodeOfWord(type, kLastNativeTypeCode), CodeOfWord(elementType, kLastNativeTypeCode),
+                Text(typeName), names);
   writer.EndObject();
 }
 

@@ -35,8 +35,9 @@ class SchemaNames {
   std::map<std::string, std::string> keys_;
 };
 
-// One value's schema object: `type` a native type code, `elementType` the
-// code of a vector's or map's elements, `typeName` the described record or
+// One value's schema object: `type` the word of a native type code,
+// `elementType` that of a vector's or map's elements (a word past the last
+// code is no type), `typeName` the described record or
 // enumeration it refers to ("" for none), `description` written when set.
 void WriteValueSchema(OpenApiWriter& writer, uint32_t type, uint32_t elementType, const char* typeName,
                       const char* description, const SchemaNames& names);

@@ -222,12 +222,9 @@ bool PluginHost::RouteOutgoing(const std::string& caller, ResponseRecord* respon
   // stores its release operation, which the caller runs.
   IncomingRequest forwarded = *request;
   InvokeHandleRequest(*lookup.route->plugin, *lookup.route->function, *response, forwarded);
-  // The caller reads the status as an HTTP client would: 0 is given the
-  // status the host answers over HTTP.
-  if (response->statusCode == 0) {
-    const bool failed = response->errorFlag != 0 || response->errorText != nullptr;
-    response->statusCode = failed ? kStatusForUnspecifiedError : kStatusForUnspecifiedSuccess;
-  }
+  // The caller reads the status as an HTTP client would: the status the
+  // host answers over HTTP.
+  response->statusCode = static_cast<uint32_t>(AnsweredStatus(*response));
   log_.Host(HostLogLevel::Okay, messages::kRoutedRequest, caller.c_str(), method.c_str(),
             request->path != nullptr ? request->path : "", lookup.route->plugin->Name().c_str(),
             lookup.route->function->name != nullptr ? lookup.route->function->name : "");

@@ -209,19 +209,33 @@ TEST(BindingTypeBuilderTest, ScalarWidthsAndContainersGetTheirCodes) {
   EXPECT_EQ(BindingTypeBuilder::MemberOffset(&Wide::d), offsetof(Wide, d));
 }
 
-TEST(BindingTypeBuilderTest, MembersOfUnregisteredTypesHaveNoTypeInfo) {
+TEST(BindingTypeBuilderTest, MembersNameTheirRegisteredTypeOrAreRefused) {
+  BindingContext refusing;
+  BindingTypeBuilder refused =
+      refusing.RegisterType<Holder>("Holder").Field("inner", &Holder::inner).Field("inners", &Holder::inners);
+  EXPECT_EQ(
+      refused.Errors(),
+      (std::vector<std::string>{"Field 'inner' of 'Holder' names the type 'struct Orvo::Test::Unregistered', "
+                                "which is not registered; register it before the record.",
+                                "Field 'inners' of 'Holder' names the type 'struct "
+                                "Orvo::Test::Unregistered', which is not registered; register it before "
+                                "the record."}));
+  EXPECT_TRUE(refused.Type().fields.empty());
+
   BindingContext context;
-  (void)context.RegisterType<Holder>("Holder")
-      .Field("inner", &Holder::inner)
-      .Field("inners", &Holder::inners);
+  (void)context.RegisterType<Unregistered>("Inner").Field("value", &Unregistered::value);
+  BindingTypeBuilder builder =
+      context.RegisterType<Holder>("Holder").Field("inner", &Holder::inner).Field("inners", &Holder::inners);
+  EXPECT_TRUE(builder.Errors().empty());
+  const BindingTypeInfo* inner = context.FindType("Inner");
   const BindingTypeInfo* holder = context.FindType("Holder");
   ASSERT_NE(holder, nullptr);
   ASSERT_EQ(holder->fields.size(), 2u);
   EXPECT_EQ(holder->fields[0].type.nativeType, Code::Struct);
-  EXPECT_EQ(holder->fields[0].type.typeInfo, nullptr);
+  EXPECT_EQ(holder->fields[0].type.typeInfo, inner);
   EXPECT_EQ(holder->fields[1].type.nativeType, Code::Vector);
   EXPECT_EQ(holder->fields[1].type.elementType, Code::Struct);
-  EXPECT_EQ(holder->fields[1].type.typeInfo, nullptr);
+  EXPECT_EQ(holder->fields[1].type.typeInfo, inner);
 }
 
 TEST(BindingTypeBuilderTest, PublishedTypeIsKeptOnlyWhenSet) {

@@ -66,6 +66,7 @@ class PanelConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     (void)context.RegisterType<Counter>("Counter").Field("count", &Counter::count);
+    (void)context.RegisterType<Gauge>("Gauge").Field("level", &Gauge::level);
     (void)context.RegisterType<Panel>("Panel")
         .Field("title", &Panel::title)
         .Field("counter", &Panel::counter)
@@ -101,12 +102,14 @@ TEST_F(PanelConverterTest, ConverterReachesTheRulesOfTheExactMemberType) {
   EXPECT_EQ(result.Value().GetSigned(0), 7);
 }
 
-TEST_F(PanelConverterTest, VectorOfAnUnregisteredRecordFailsInBothDirections) {
+// A converter reached without the record's type (nothing registered names
+// it) fails instead of guessing.
+TEST_F(PanelConverterTest, VectorOfRecordsWithoutTheirTypeFailsInBothDirections) {
   Panel record;
   BindingProperty input;
   input.Append().Member("level").SetSigned(int64_t{3});
   const BindingField& gauges = panel->fields[2];
-  ASSERT_EQ(gauges.type.typeInfo, nullptr) << "Gauge is never registered";
+  ASSERT_NE(gauges.type.typeInfo, nullptr);
 
   BindingResult status;
   gauges.converter->ToNative(status, MemberOf(record, 2), input, gauges.name, nullptr, context);

@@ -33,7 +33,7 @@ struct Unlisted {
 
 struct Holder {
   int32_t before = 0;
-  Unlisted unlisted;
+  Inner inner;
   int32_t after = 0;
 };
 
@@ -117,7 +117,7 @@ inline void RegisterSample(BindingContext& context) {
   (void)context.RegisterType<Inner>("Inner").Field("count", &Inner::count).Field("label", &Inner::label);
   (void)context.RegisterType<Holder>("Holder")
       .Field("before", &Holder::before)
-      .Field("unlisted", &Holder::unlisted)
+      .Field("inner", &Holder::inner)
       .Field("after", &Holder::after);
   (void)context.RegisterType<Sample>("Sample")
       .Field("flag", &Sample::flag)

@@ -233,15 +233,13 @@ TEST_F(ConvertToNativeTest, RecordInputsThatAreNoStructure) {
             "or not a structure at all.");
 }
 
-TEST_F(ConvertToNativeTest, NestedUnregisteredRecordStopsTheWalk) {
+TEST_F(ConvertToNativeTest, NestedFailureStopsTheWalk) {
   Holder holder;
   BindingResult status;
-  ConvertToNative(status, holder,
-                  Struct({{"before", Signed(1)}, {"unlisted", Struct({})}, {"after", Signed(2)}}), "<result>",
-                  context);
+  ConvertToNative(status, holder, Struct({{"before", Signed(1)}, {"inner", Signed(1)}, {"after", Signed(2)}}),
+                  "<result>", context);
   EXPECT_EQ(status.ErrorMessage(),
-            "Couldn't assign value to 'unlisted' because the input is an unregistered structure "
-            "or not a structure at all.");
+            "Couldn't assign value to 'inner' of type Inner because the input not a structure.");
   EXPECT_EQ(holder.before, 1);
   EXPECT_EQ(holder.after, 0);
 }

@@ -191,34 +191,26 @@ TEST_F(ConvertToValueTest, OmitWhenEmptyLeavesOutEmptyMembersOnly) {
 }
 
 TEST_F(ConvertToValueTest, UnregisteredRecordsFailAndLeaveTheOutputAlone) {
-  // Neither Unlisted nor Phase is registered in this context.
+  // Neither Unlisted nor Phase is registered in this context: no field may name them.
   BindingContext bare;
-  (void)bare.RegisterType<Orphans>("Orphans")
-      .Field("list", &Orphans::list)
-      .Field("map", &Orphans::map)
-      .Field("state", &Orphans::state);
-  const BindingTypeInfo* orphans = bare.FindType("Orphans");
-  ASSERT_NE(orphans, nullptr);
-  ASSERT_EQ(orphans->fields[2].type.typeInfo, nullptr);
+  BindingTypeBuilder builder = bare.RegisterType<Orphans>("Orphans")
+                                   .Field("list", &Orphans::list)
+                                   .Field("map", &Orphans::map)
+                                   .Field("state", &Orphans::state);
+  EXPECT_EQ(builder.Errors().size(), 3u);
+  EXPECT_TRUE(builder.Type().fields.empty());
 
-  const std::vector<std::function<void(Orphans&)>> fillers = {
-      [](Orphans& o) { o.list = {Unlisted{}}; },
-      [](Orphans& o) {
-        o.map = {{"k", Unlisted{}}};
-      },
-      [](Orphans&) {},  // the enumeration member has no identity to carry
-  };
-  for (const auto& fill : fillers) {
-    Orphans record;
-    fill(record);
-    BindingResult result;
-    FromStruct(result, &record, orphans, bare);
-    EXPECT_EQ(result.ErrorMessage(), kUnregistered);
-
-    BindingProperty output = Text("untouched");
-    EXPECT_FALSE(ConvertToValue(bare, output, record));
-    EXPECT_EQ(Show(output), "string untouched");
-  }
+  // The members' rules, reached without the type they name, fail.
+  BindingResult list;
+  BindingMemberRules<std::vector<Unlisted>>::ToValue(list, {Unlisted{}}, nullptr, bare);
+  EXPECT_EQ(list.ErrorMessage(), kUnregistered);
+  BindingResult map;
+  BindingMemberRules<std::unordered_map<std::string, Unlisted>>::ToValue(map, {{"k", Unlisted{}}}, nullptr,
+                                                                         bare);
+  EXPECT_EQ(map.ErrorMessage(), kUnregistered);
+  BindingResult state;  // the enumeration member has no identity to carry
+  BindingMemberRules<Phase>::ToValue(state, Phase::Idle, nullptr, bare);
+  EXPECT_EQ(state.ErrorMessage(), kUnregistered);
 
   BindingProperty output = Text("untouched");
   EXPECT_FALSE(ConvertToValue(context, output, Unlisted{}));
@@ -230,18 +222,32 @@ TEST_F(ConvertToValueTest, UnregisteredRecordsFailAndLeaveTheOutputAlone) {
 
 TEST_F(ConvertToValueTest, EmptyContainersOfUnregisteredRecordsConvert) {
   BindingContext bare;
-  (void)bare.RegisterType<Orphans>("Orphans").Field("list", &Orphans::list).Field("map", &Orphans::map);
-  BindingProperty output;
-  ASSERT_TRUE(ConvertToValue(bare, output, Orphans{}));
-  EXPECT_EQ(Show(output), "{list:[],map:{}}");
+  BindingResult list;
+  BindingMemberRules<std::vector<Unlisted>>::ToValue(list, {}, nullptr, bare);
+  ASSERT_TRUE(list.Ok());
+  EXPECT_EQ(Show(list.Value()), "[]");
+  BindingResult map;
+  BindingMemberRules<std::unordered_map<std::string, Unlisted>>::ToValue(map, {}, nullptr, bare);
+  ASSERT_TRUE(map.Ok());
+  EXPECT_EQ(Show(map.Value()), "{}");
 }
 
 TEST_F(ConvertToValueTest, NestedFailureIsCarriedUpUnchanged) {
+  BindingContext own;
+  (void)own.RegisterType<Inner>("Inner").Field("count", &Inner::count);
+  BindingTypeBuilder builder = own.RegisterType<Holder>("Holder")
+                                   .Field("before", &Holder::before)
+                                   .Field("inner", &Holder::inner)
+                                   .Field("after", &Holder::after);
+  ASSERT_EQ(builder.Type().fields.size(), 3u);
+  // A nested member that cannot convert: its type taken away after registration.
+  builder.Type().fields[1].type.typeInfo = nullptr;
+
   Holder holder;
   BindingProperty output;
-  EXPECT_FALSE(ConvertToValue(context, output, holder));
+  EXPECT_FALSE(ConvertToValue(own, output, holder));
   BindingResult result;
-  FromStruct(result, &holder, context.FindType("Holder"), context);
+  FromStruct(result, &holder, &builder.Type(), own);
   EXPECT_FALSE(result.Ok());
   EXPECT_EQ(Show(result.Value()), std::string("{error:string ") + kUnregistered + "}");
 }

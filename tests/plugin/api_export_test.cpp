@@ -12,9 +12,11 @@
 
 #include "builtins/builtin_texts.h"
 #include "builtins/builtin_vocabulary.h"
+#include "diagnostics/log_manager.h"
 #include "remoting/function_registration.h"
 #include "remoting/handle_request.h"
 #include "remoting/remoting_server_context.h"
+#include "tests/diagnostics/capturing_log_target.h"
 #include "tests/plugin/api_walk.h"
 #include "tests/remoting/remoting_fixtures.h"
 
@@ -298,11 +300,24 @@ TEST(ServerContextTest, NothingIsRemovedOnceTheDescriptionIsBuilt) {
   ASSERT_FALSE(types.empty());
   const std::string typeName = types.begin()->first;
 
+  AcquireLogging();
+  testing::CapturingLogTarget log;
+  log.Apply(LogTargetSettings{LogLevel::Okay, 0, 0, "#M"});
   EXPECT_FALSE(context.RemoveFunction("Kept"));
   EXPECT_FALSE(context.RemoveType(typeName));
   EXPECT_FALSE(context.RemoveEvent(builtin_texts::kOnCallbackName));
   context.RemoveAll();
   RegisterBuiltins(context);
+  const std::string refused = "' was not removed: the API description handed to the core refers to it.";
+  const std::string nothing =
+      "Nothing was removed: the API description handed to the core refers to every entry.";
+  // RegisterBuiltins starts by removing everything: refused as well.
+  EXPECT_EQ(log.Messages(),
+            (std::vector<std::string>{"'Kept" + refused, "'" + typeName + refused,
+                                      std::string("'") + builtin_texts::kOnCallbackName + refused, nothing,
+                                      nothing}));
+  log.Detach();
+  ReleaseLogging();
   EXPECT_NE(context.FindFunction("Kept"), nullptr);
   EXPECT_NE(context.FindType(typeName), nullptr);
   EXPECT_EQ(context.SnapshotEndpoints().size(), 1u);

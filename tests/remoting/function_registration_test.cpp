@@ -474,7 +474,8 @@ TEST_F(RegistrationTest, TypesThatAreNotRegisteredAreRefusedByName) {
   EXPECT_TRUE(RegisterFunction(
       context_, {.name = "OddName", .path = "/x/{what?}", .arguments = {InPath("what?")}}, [](int32_t) {}));
 
-  // A field that names an unregistered record is reported; its conversions fail.
+  // A field that names an unregistered record is reported and left out: no
+  // field is without its type.
   auto builder = context_.RegisterType<Holder>("PartyHolder");
   builder.Field("count", &Holder::count).Field("inner", &Holder::inner).Field("many", &Holder::many);
   EXPECT_EQ(builder.Errors(),
@@ -483,8 +484,8 @@ TEST_F(RegistrationTest, TypesThatAreNotRegisteredAreRefusedByName) {
                 "registered; register it before the record.",
                 "Field 'many' of 'PartyHolder' names the type 'struct PartyTest::Unlisted', which is not "
                 "registered; register it before the record."}));
-  ASSERT_EQ(builder.Type().fields.size(), 3u);
-  EXPECT_EQ(builder.Type().fields[1].type.typeInfo, nullptr);
+  ASSERT_EQ(builder.Type().fields.size(), 1u);
+  EXPECT_EQ(builder.Type().fields[0].name, "count");
 }
 
 TEST_F(RegistrationTest, AsynchronousFunctionsAndPublishedTypesAreRecorded) {

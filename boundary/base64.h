@@ -1,12 +1,19 @@
-// Base64 with the standard alphabet: the acceptance test that blob members
-// apply to texts, and the decoder.
+// Base64 with the standard alphabet and "=" padding: how a blob is written as
+// text (JSON, canonical text) and read back from it. Needs nothing beyond the
+// standard library, so every folder may include it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace zun {
+
+// Appends the encoding of `size` bytes at `data`, padded to groups of four.
+void AppendBase64(std::string& out, const void* data, size_t size);
+[[nodiscard]] std::string EncodeBase64(const void* data, size_t size);
 
 // True when every character is A-Z, a-z, 0-9, "+", "/" or "=". Placement of
 // "=" is not checked: decoding stops at the first one.

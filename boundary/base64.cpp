@@ -1,13 +1,13 @@
-// Base64 acceptance and decoding.
-#include "binding/base64.h"
+// Base64 encoding, acceptance and decoding over one alphabet.
+#include "boundary/base64.h"
 
 #include <array>
-#include <cstddef>
 
 namespace zun {
 
 namespace {
 
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint8_t kNotInAlphabet = 0xFF;
 
 constexpr std::array<uint8_t, 256> MakeDecodeTable() {
@@ -15,7 +15,6 @@ constexpr std::array<uint8_t, 256> MakeDecodeTable() {
   for (auto& entry : table) {
     entry = kNotInAlphabet;
   }
-  constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (uint8_t index = 0; index < 64; ++index) {
     table[static_cast<uint8_t>(kAlphabet[index])] = index;
   }
@@ -30,6 +29,33 @@ uint32_t SextetOf(char character) {
 }
 
 }  // namespace
+
+void AppendBase64(std::string& out, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.reserve(out.size() + (size + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= size; i += 3) {
+    const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    out.push_back(kAlphabet[(group >> 18) & 63]);
+    out.push_back(kAlphabet[(group >> 12) & 63]);
+    out.push_back(kAlphabet[(group >> 6) & 63]);
+    out.push_back(kAlphabet[group & 63]);
+  }
+  const size_t rest = size - i;
+  if (rest == 0) return;
+  uint32_t group = uint32_t{bytes[i]} << 16;
+  if (rest == 2) group |= uint32_t{bytes[i + 1]} << 8;
+  out.push_back(kAlphabet[(group >> 18) & 63]);
+  out.push_back(kAlphabet[(group >> 12) & 63]);
+  out.push_back(rest == 2 ? kAlphabet[(group >> 6) & 63] : '=');
+  out.push_back('=');
+}
+
+std::string EncodeBase64(const void* data, size_t size) {
+  std::string text;
+  AppendBase64(text, data, size);
+  return text;
+}
 
 bool IsBase64Text(std::string_view text) {
   for (const char character : text) {
