@@ -64,6 +64,13 @@ TEST(HandleRequestRefusedAllocationTest, EveryRefusedAllocationIsAnswered) {
   size_t caughtAtTheEntry = 0;
   for (size_t ordinal = 0; ordinal < total; ++ordinal) {
     SCOPED_TRACE("allocation " + std::to_string(ordinal) + " of " + std::to_string(total) + " refused");
+    {
+      // A refused request may leave the thread's spare value heaps fewer or
+      // more than a whole one does: one whole request first gives every
+      // refused one the same start, so the same allocations.
+      Exchange settle;
+      settle.Send();
+    }
     Exchange exchange;
     bool refused = false;
     bool threw = false;
