@@ -1,5 +1,6 @@
 // Percent decoding and query splitting.
 #include "boundary/percent_decoding.h"
+#include "boundary/ascii.h"
 
 #include <cstdint>
 #include <optional>
@@ -7,18 +8,7 @@
 
 namespace zun {
 
-namespace {
-
-constexpr uint32_t kNotHexDigit = 16;
-
-[[nodiscard]] uint32_t HexDigitValue(char character) {
-  if (character >= '0' && character <= '9') return static_cast<uint32_t>(character - '0');
-  if (character >= 'a' && character <= 'f') return static_cast<uint32_t>(character - 'a' + 10);
-  if (character >= 'A' && character <= 'F') return static_cast<uint32_t>(character - 'A' + 10);
-  return kNotHexDigit;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string PercentDecode(std::string_view text) {
   std::string decoded;

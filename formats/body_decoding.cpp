@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "boundary/ascii.h"
 #include "formats/body_messages.h"
 #include "formats/json_reader.h"
 #include "formats/msgpack_reader.h"
@@ -25,18 +26,6 @@ constexpr ContentTypeRow kContentTypes[] = {
     {"application/vnd.api+json", BodyFormat::Json},
     {"application/x-yaml", BodyFormat::Yaml},
 };
-
-[[nodiscard]] char LowerAscii(char character) {
-  return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-[[nodiscard]] bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
-  if (text.size() < lowerPrefix.size()) return false;
-  for (size_t index = 0; index < lowerPrefix.size(); ++index) {
-    if (LowerAscii(text[index]) != lowerPrefix[index]) return false;
-  }
-  return true;
-}
 
 // The body as a text: up to its first NUL when it has one, else all of it.
 [[nodiscard]] std::string_view BodyText(const void* body, uint32_t size) {
@@ -80,7 +69,7 @@ constexpr ContentTypeRow kContentTypes[] = {
 
 BodyFormat ChooseBodyCodec(std::string_view contentType) {
   for (const ContentTypeRow& row : kContentTypes) {
-    if (StartsWithIgnoringCase(contentType, row.literal)) return row.format;
+    if (StartsWithIgnoringAsciiCase(contentType, row.literal)) return row.format;
   }
   return BodyFormat::Unsupported;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "binding/binding_function.h"
+#include "boundary/ascii.h"
 #include "formats/nesting_limit.h"
 #include "remoting/deserialize_text.h"
 #include "remoting/remoting_endpoint.h"
@@ -18,16 +19,9 @@ namespace {
 
 enum class IndexReading { Ok, IncorrectFormat, OutOfRange };
 
-[[nodiscard]] uint32_t DigitValue(char character) {
-  if (character >= '0' && character <= '9') return static_cast<uint32_t>(character - '0');
-  if (character >= 'a' && character <= 'f') return static_cast<uint32_t>(character - 'a' + 10);
-  if (character >= 'A' && character <= 'F') return static_cast<uint32_t>(character - 'A' + 10);
-  return 36;
-}
-
 [[nodiscard]] bool IsHexPrefix(std::string_view segment) {
   return segment.size() > 2 && segment[0] == '0' && (segment[1] == 'x' || segment[1] == 'X') &&
-         DigitValue(segment[2]) < 16;
+         HexDigitValue(segment[2]) < 16;
 }
 
 // An index segment (it starts with a digit) read as an unsigned number whose
@@ -43,8 +37,8 @@ enum class IndexReading { Ok, IncorrectFormat, OutOfRange };
   }
   uint64_t value = 0;
   bool overflow = false;
-  for (; at < segment.size() && DigitValue(segment[at]) < base; ++at) {
-    value = value * base + DigitValue(segment[at]);
+  for (; at < segment.size() && HexDigitValue(segment[at]) < base; ++at) {
+    value = value * base + HexDigitValue(segment[at]);
     if (value > UINT32_MAX) {
       overflow = true;
       value = UINT32_MAX;

@@ -10,6 +10,7 @@
 
 #include "binding/binding_context.h"
 #include "binding/binding_function.h"
+#include "boundary/ascii.h"
 #include "boundary/flat_value_conversion.h"
 #include "boundary/incoming_request.h"
 #include "boundary/percent_decoding.h"
@@ -39,14 +40,6 @@ namespace {
   return text == nullptr ? std::string_view() : text;
 }
 
-[[nodiscard]] std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& character : lower) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-  }
-  return lower;
-}
-
 [[nodiscard]] NamedTexts DeliveredHeaders(const IncomingRequest& request) {
   NamedTexts headers;
   if (request.headers == nullptr) return headers;
@@ -71,7 +64,7 @@ namespace {
                                           : ArgumentLocation::Any;
     if (location != ArgumentLocation::Any && location != ArgumentLocation::Header) continue;
     const std::string& name = function.arguments[position].name;
-    const auto found = delivered.find(LowerAscii(name));
+    const auto found = delivered.find(AsciiLowerCase(name));
     if (found != delivered.end()) candidates.emplace_back(name, found->second);
   }
   return candidates;

@@ -2,11 +2,12 @@
 # Dependencies between the framework's folders point one way:
 #   platform <- diagnostics <- binding <- builtins, formats <- boundary <- remoting <- plugin
 # A file may include its own folder and folders of a lower rank only
-# (builtins and formats are siblings and do not include each other). Two
+# (builtins and formats are siblings and do not include each other). Three
 # headers of boundary/ stand outside the chain: wire_codes.h names the codes
-# the records carry and base64.h the text form of blobs; both need nothing
-# but the standard library, and every folder that needs them includes them
-# rather than spelling them again.
+# the records carry, base64.h the text form of blobs and ascii.h the case and
+# hex-digit rules of the wire's texts; they need nothing but the standard
+# library, and every folder that needs them includes them rather than
+# spelling them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A rank=([platform]=0 [diagnostics]=1 [binding]=2 [builtins]=3 [formats]=3 [boundary]=4 [remoting]=5 [plugin]=6)
@@ -17,7 +18,7 @@ for folder in "${!rank[@]}"; do
     target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$include")
     [ -n "${rank[$target]+set}" ] || continue
     [ "$target" = "$folder" ] && continue
-    [[ "$include" =~ \#include\ \"boundary/(wire_codes|base64)\.h\" ]] && continue
+    [[ "$include" =~ \#include\ \"boundary/(wire_codes|base64|ascii)\.h\" ]] && continue
     if [ "${rank[$target]}" -ge "${rank[$folder]}" ]; then
       echo "layering: $file includes $target/ (a $folder/ file may not)" >&2
       status=1

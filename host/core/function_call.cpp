@@ -2,11 +2,11 @@
 #include "host/core/function_call.h"
 
 #include <atomic>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 
 #include "boundary/api_description.h"
+#include "boundary/ascii.h"
 #include "boundary/incoming_request.h"
 #include "boundary/request_method.h"
 #include "boundary/response_record.h"
@@ -25,13 +25,6 @@ constexpr const char* kStreamType = "application/octet-stream";
 constexpr size_t kReadChunk = 64 * 1024;
 
 std::atomic<uintptr_t> nextRequestNumber{1};
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) { return LowerCase(a) == LowerCase(b); }
 
 int StatusOr(uint32_t status, int fallback) {
   return status >= 100 && status <= 599 ? static_cast<int>(status) : fallback;
@@ -70,7 +63,7 @@ void CopyHeaders(const ResponseRecord& record, HostResponse& answer) {
     const char* name = record.headers[i][0];
     const char* value = record.headers[i][1];
     if (name == nullptr || *name == '\0') continue;
-    if (EqualsIgnoringCase(name, "content-type")) {
+    if (EqualsIgnoringAsciiCase(name, "content-type")) {
       answer.contentType = value != nullptr ? value : "";
     } else {
       answer.headers.emplace_back(name, value != nullptr ? value : "");
@@ -138,7 +131,7 @@ void InvokeHandleRequest(LoadedPlugin& plugin, const ApiFunction& function, Resp
 HostResponse CallFunction(LoadedPlugin& plugin, const ApiFunction& function, const HostRequest& request) {
   std::vector<std::string> names;
   names.reserve(request.headers.size());
-  for (const auto& header : request.headers) names.push_back(LowerCase(header.first));
+  for (const auto& header : request.headers) names.push_back(AsciiLowerCase(header.first));
   std::vector<RequestHeader> headers(request.headers.size());
   for (size_t i = 0; i < headers.size(); ++i) {
     headers[i] = RequestHeader{names[i].c_str(), request.headers[i].second.c_str()};

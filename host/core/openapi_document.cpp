@@ -3,7 +3,6 @@
 #include "host/core/openapi_document.h"
 
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -11,6 +10,7 @@
 
 #include "boundary/api_description.h"
 #include "boundary/api_reader.h"
+#include "boundary/ascii.h"
 #include "boundary/request_method.h"
 #include "boundary/wire_codes.h"
 #include "host/core/openapi_schema.h"
@@ -68,12 +68,6 @@ OpenApiPath ConvertTemplate(const std::string& pathTemplate) {
   return converted;
 }
 
-std::string LowerCase(const char* text) {
-  std::string lower = text;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 // Where each function goes: an operation, or the list with its reason.
 struct Placement {
   const ApiFunction* function = nullptr;
@@ -94,7 +88,7 @@ Placement Place(const ApiFunction& function, std::set<std::pair<std::string, std
     placement.method = "*";
     placement.reason = "any method";
   } else {
-    placement.method = LowerCase(HttpMethodName(method));
+    placement.method = AsciiLowerCase(HttpMethodName(method));
   }
   if (placement.reason != nullptr) return placement;
   if (placement.path.path.empty() || placement.path.path[0] != '/') {

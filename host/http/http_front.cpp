@@ -3,10 +3,10 @@
 #include "host/http/http_front.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
+#include "boundary/ascii.h"
 #include "boundary/percent_decoding.h"
 #include "host/core/api_json.h"
 #include "host/core/flat_json.h"
@@ -31,23 +31,13 @@ constexpr const char* kExplorerPolicy =
     "default-src 'self'; img-src 'self' data:; object-src 'none'; base-uri 'none'; "
     "form-action 'self'; frame-ancestors 'none'";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string BarePath(const std::string& target) { return target.substr(0, target.find('?')); }
 
 // The values of every header called `name`.
 std::vector<std::string_view> HeaderValues(const HeaderList& headers, std::string_view name) {
   std::vector<std::string_view> values;
   for (const auto& [field, value] : headers) {
-    if (EqualsIgnoringCase(field, name)) values.emplace_back(value);
+    if (EqualsIgnoringAsciiCase(field, name)) values.emplace_back(value);
   }
   return values;
 }
@@ -186,8 +176,9 @@ EndpointAnswer ExplorerFile(const HostRequest& request) {
 }  // namespace
 
 bool IsServerOwnedHeader(std::string_view name) {
-  return StartsIgnoringCase(name, "access-control-") || EqualsIgnoringCase(name, "content-length") ||
-         EqualsIgnoringCase(name, "transfer-encoding") || EqualsIgnoringCase(name, "connection");
+  return StartsWithIgnoringAsciiCase(name, "access-control-") ||
+         EqualsIgnoringAsciiCase(name, "content-length") ||
+         EqualsIgnoringAsciiCase(name, "transfer-encoding") || EqualsIgnoringAsciiCase(name, "connection");
 }
 
 HttpFront::HttpFront(PluginHost& host, std::shared_ptr<LogStream> liveLog)

@@ -1,9 +1,9 @@
 // The loopback guard: Host names, origins and which requests change state.
 #include "host/web/request_guard.h"
+#include "boundary/ascii.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 
 namespace zun::host {
@@ -13,12 +13,6 @@ constexpr std::array<std::string_view, 2> kLoopbackNames = {"127.0.0.1", "localh
 constexpr std::string_view kHttpScheme = "http://";
 constexpr std::string_view kEventsPrefix = "/_host/events";
 constexpr uint16_t kDefaultHttpPort = 80;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // Parses the decimal port of an authority; rejects signs, blanks and overflow.
 std::optional<uint16_t> ParsePort(std::string_view text) {
@@ -44,13 +38,13 @@ bool IsOwnAuthority(std::string_view authority, uint16_t serverPort) {
   }
   if (port != serverPort) return false;
   return std::any_of(kLoopbackNames.begin(), kLoopbackNames.end(),
-                     [name](std::string_view own) { return EqualsIgnoringCase(name, own); });
+                     [name](std::string_view own) { return EqualsIgnoringAsciiCase(name, own); });
 }
 
 // An origin is "scheme://host[:port]"; the page is only ever served over http.
 bool IsOwnOrigin(std::string_view origin, uint16_t serverPort) {
   if (origin.size() <= kHttpScheme.size() ||
-      !EqualsIgnoringCase(origin.substr(0, kHttpScheme.size()), kHttpScheme)) {
+      !EqualsIgnoringAsciiCase(origin.substr(0, kHttpScheme.size()), kHttpScheme)) {
     return false;
   }
   return IsOwnAuthority(origin.substr(kHttpScheme.size()), serverPort);
