@@ -52,7 +52,7 @@ bool SameBytes(const char* a, const char* b, size_t length) {
 
 BindingHeap::BindingHeap() : BindingHeap(BindingPagePool::Process()) {}
 
-BindingHeap::BindingHeap(BindingPagePool& pool) : blocks_(pool) {}
+BindingHeap::BindingHeap(BindingPagePool& pool) : blocks_(pool), medium_(pool) {}
 
 BindingHeap::~BindingHeap() {
   if (count_ != 0) {
@@ -98,6 +98,7 @@ void BindingHeap::FreeLargeBlocks() {
 void BindingHeap::ReleaseTree() {
   FreeLargeBlocks();
   blocks_.ReleaseAll();
+  medium_.ReleaseAll();
   if (count_ != 0) {
     std::fill(slots_, slots_ + slotCount_, Slot{nullptr, 0});
     count_ = 0;
@@ -112,11 +113,13 @@ BindingHeap* BindingHeap::Create() {
 void BindingHeap::Destroy(BindingHeap* heap) {
   if (heap == nullptr) return;
   const bool reusable = heap->count_ == 0 && heap->large_ == nullptr && !heap->blocks_.InUse() &&
-                        &heap->blocks_.Pool() == &BindingPagePool::Process();
+                        !heap->medium_.InUse() && &heap->blocks_.Pool() == &BindingPagePool::Process();
   if (!reusable) {
     delete heap;
     return;
   }
+  // A spare holds no pages: they serve other trees meanwhile.
+  heap->medium_.ReleaseAll();
   // A large table is not kept: the next tree may be small.
   if (heap->slotCount_ > kSpareSlots) {
     delete[] heap->slots_;
@@ -133,8 +136,10 @@ size_t BindingHeap::Locate(std::string_view text, uint32_t tableHash) const {
     const Slot& slot = slots_[i];
     if (slot.record == nullptr) return i;
     const InternedString* record = slot.record;
+    // The bytes lie right behind the record (Insert): addressing them so
+    // spares waiting for the record's text pointer.
     if (slot.tableHash == tableHash && record->length == text.size() &&
-        SameBytes(record->text, text.data(), text.size())) {
+        SameBytes(reinterpret_cast<const char*>(record + 1), text.data(), text.size())) {
       return i;
     }
   }

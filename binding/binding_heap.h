@@ -1,5 +1,6 @@
-// The arena of one value tree: the intern table of its texts and the block
-// allocator of its container headers, enum payloads and member nodes.
+// The arena of one value tree: the intern table of its texts, the block
+// allocator of its container headers, enum payloads and member values, and
+// the medium blocks of its member leaves and element storage.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include "binding/block_allocator.h"
 #include "binding/interned_string.h"
+#include "binding/medium_block_arena.h"
 
 namespace zun {
 
@@ -38,14 +40,18 @@ class BindingHeap {
   [[nodiscard]] size_t InternedCount() const { return count_; }
 
   // Blocks up to BlockAllocator::kLargestBlock come from the block allocator,
-  // larger ones from general memory, chained so that the heap can free them
-  // all at once.
+  // those up to MediumBlockArena::kLargestBlock from the medium arena, larger
+  // ones from general memory, chained so that the heap can free them all at
+  // once.
   [[nodiscard]] void* AllocateBlock(size_t size) {
-    return size <= BlockAllocator::kLargestBlock ? blocks_.Allocate(size) : AllocateLarge(size);
+    if (size <= BlockAllocator::kLargestBlock) return blocks_.Allocate(size);
+    return size <= MediumBlockArena::kLargestBlock ? medium_.Allocate(size) : AllocateLarge(size);
   }
   void ReleaseBlock(void* block, size_t size) {
     if (size <= BlockAllocator::kLargestBlock) {
       blocks_.Release(block, size);
+    } else if (size <= MediumBlockArena::kLargestBlock) {
+      medium_.Release(block, size);
     } else {
       ReleaseLarge(block);
     }
@@ -64,6 +70,7 @@ class BindingHeap {
   void ReleaseTree();
   [[nodiscard]] BlockAllocator& Blocks() { return blocks_; }
   [[nodiscard]] const BlockAllocator& Blocks() const { return blocks_; }
+  [[nodiscard]] const MediumBlockArena& MediumBlocks() const { return medium_; }
 
  private:
   // A slot keeps its record's table hash beside the pointer (null when
@@ -93,6 +100,7 @@ class BindingHeap {
   void FreeLargeBlocks();
 
   BlockAllocator blocks_;
+  MediumBlockArena medium_;
   Slot* slots_ = nullptr;
   size_t slotCount_ = 0;  // 0 or a power of two
   size_t count_ = 0;

@@ -304,7 +304,25 @@ const BindingMemberLeaf* BindingMembers::FirstLeaf() const {
   return leaf != nullptr && leaf->count != 0 ? leaf : nullptr;
 }
 
+// Most structures are one leaf with room: found or placed there without the
+// path, the spare nodes and the growth of the general case.
 BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, BindingHeap& heap) {
+  if (height == 0 && root != nullptr) {
+    auto* leaf = static_cast<BindingMemberLeaf*>(root);
+    bool found = false;
+    const size_t position = LowerBound(*leaf, key, found);
+    if (found) return *leaf->Entries()[position].value;
+    if (leaf->count < leaf->capacity) {
+      const InternedString* name = nullptr;
+      BindingProperty* const value = NewMember(key, heap, name);
+      ++size;
+      return PlaceMember(leaf, position, key.prefix, name, value);
+    }
+  }
+  return FindOrInsertGrowing(key, heap);
+}
+
+BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap) {
   InsertionPoint at;  // path entries are set down to the leaf's level only
   at.position = 0;
   at.rightmost = true;

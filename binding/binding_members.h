@@ -83,6 +83,8 @@ struct BindingMembers {
   void Clear(BindingHeap& heap);
 
  private:
+  // FindOrInsert in any shape of tree, growing or splitting nodes as needed.
+  [[gnu::noinline]] BindingProperty& FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap);
   // An Empty value in a block of `heap`, and in `name` a count of `key`'s text.
   static BindingProperty* NewMember(const BindingMemberKey& key, BindingHeap& heap,
                                     const InternedString*& name);
