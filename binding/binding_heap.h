@@ -33,6 +33,11 @@ class BindingHeap {
   // The record of `text` (taken as given, NULs included), counted once more.
   // The empty text gives the shared empty record. Copies nothing on a hit.
   [[nodiscard]] const InternedString* Intern(std::string_view text);
+  // One more count of a record of this heap (or of the empty record).
+  const InternedString* Retain(const InternedString* record) {
+    if (record != &kEmptyInternedString) ++const_cast<InternedString*>(record)->refCount;
+    return record;
+  }
   // Gives back one count; the record is freed when its count reaches 0.
   void Release(const InternedString* record);
   // The record of `text` if the table holds one; no count is taken.

@@ -113,6 +113,23 @@ size_t LowerBound(const BindingMemberLeaf& leaf, const BindingMemberKey& key, bo
   return low;
 }
 
+// Whether a member named `key`, missing from the leaf, belongs at `position`:
+// between a smaller name before it and a larger one at it.
+bool GoesAt(const BindingMemberLeaf& leaf, size_t position, const BindingMemberKey& key) {
+  if (position > leaf.count) return false;
+  const BindingMember* entries = leaf.Entries();
+  if (position > 0 && CompareMemberName(entries[position - 1].prefix, *entries[position - 1].name, key) >= 0)
+    return false;
+  return position == leaf.count || CompareMemberName(entries[position].prefix, *entries[position].name, key) > 0;
+}
+
+// Where the member named by `name` stands in a leaf that holds it.
+uint32_t PositionIn(const BindingMemberLeaf& leaf, const InternedString* name) {
+  uint32_t position = 0;
+  while (leaf.Entries()[position].name != name) ++position;
+  return position;
+}
+
 // The child whose names range covers `key`.
 size_t ChildIndex(const BindingMemberInner& inner, const BindingMemberKey& key) {
   size_t low = 1;
@@ -269,6 +286,10 @@ int CompareMemberNameAfterPrefix(const InternedString& name, const BindingMember
   return CompareTails(name.View(), key.text);
 }
 
+BindingProperty* BindingMembers::NewValue(BindingHeap& heap) {
+  return new (heap.AllocateBlock(sizeof(BindingProperty))) BindingProperty(BindingProperty::ChildKey(&heap));
+}
+
 BindingProperty* BindingMembers::NewMember(const BindingMemberKey& key, BindingHeap& heap,
                                            const InternedString*& name) {
   void* block = heap.AllocateBlock(sizeof(BindingProperty));
@@ -320,6 +341,33 @@ BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, Bindi
     }
   }
   return FindOrInsertGrowing(key, heap);
+}
+
+BindingProperty& BindingMembers::FindOrInsertInterned(const InternedString& name, BindingHeap& heap,
+                                                     uint32_t& position) {
+  const BindingMemberKey key(name.View(), name.orderPrefix);
+  if (height == 0 && root != nullptr) {
+    auto* leaf = static_cast<BindingMemberLeaf*>(root);
+    const BindingMember* entries = leaf->Entries();
+    size_t at = position;
+    // A name has one record per heap: the same record is the same name.
+    if (at < leaf->count && entries[at].name == &name) return *entries[at].value;
+    if (!GoesAt(*leaf, at, key)) {
+      bool found = false;
+      at = LowerBound(*leaf, key, found);
+      position = static_cast<uint32_t>(at);
+      if (found) return *entries[at].value;
+    }
+    if (leaf->count < leaf->capacity) {
+      BindingProperty* const value = NewValue(heap);
+      ++size;
+      position = static_cast<uint32_t>(at);
+      return PlaceMember(leaf, at, key.prefix, heap.Retain(&name), value);
+    }
+  }
+  BindingProperty& member = FindOrInsertGrowing(key, heap);
+  position = height == 0 ? PositionIn(*static_cast<const BindingMemberLeaf*>(root), &name) : kNoPosition;
+  return member;
 }
 
 BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap) {

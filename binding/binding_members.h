@@ -75,6 +75,15 @@ struct BindingMembers {
   // The member named `key`, inserted Empty (with a count of its name taken
   // from `heap`) when missing. Leaves the structure unchanged if it throws.
   [[nodiscard]] BindingProperty& FindOrInsert(const BindingMemberKey& key, BindingHeap& heap);
+  // FindOrInsert for `name`, a record of `heap`'s intern table (or the empty
+  // record). `position` guesses where the name stands in a structure of one
+  // leaf, as it did in a sibling filled with the same names in the same
+  // order: a guess that the neighbours confirm spares the search. On return
+  // it holds where the member stands, or kNoPosition once the structure has
+  // grown beyond one leaf.
+  [[nodiscard]] BindingProperty& FindOrInsertInterned(const InternedString& name, BindingHeap& heap,
+                                                      uint32_t& position);
+  static constexpr uint32_t kNoPosition = UINT32_MAX;
   // A first leaf with room for `count` members (at most kLeafCapacity) when
   // the structure has none yet; otherwise nothing.
   void Reserve(size_t count, BindingHeap& heap);
@@ -88,6 +97,8 @@ struct BindingMembers {
   // An Empty value in a block of `heap`, and in `name` a count of `key`'s text.
   static BindingProperty* NewMember(const BindingMemberKey& key, BindingHeap& heap,
                                     const InternedString*& name);
+  // An Empty value in a block of `heap`.
+  static BindingProperty* NewValue(BindingHeap& heap);
 };
 
 // One member as iteration yields it.

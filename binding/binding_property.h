@@ -224,6 +224,7 @@ class alignas(8) BindingProperty {
 
   friend struct BindingElements;
   friend struct BindingMembers;
+  friend class SiblingMemberNames;
 };
 
 #if defined(__i386__)

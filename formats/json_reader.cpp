@@ -30,7 +30,7 @@ BindingResult ParseText(const char* text) {
   rapidjson::StringStream stream(text);
   const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseNoFlags>(stream, builder);
   if (!parsed.IsError() || parsed.Code() == rapidjson::kParseErrorDocumentEmpty) {
-    return BindingResult(std::move(builder.Root()));
+    return BindingResult(builder.TakeRoot());
   }
   const auto offset = static_cast<uint32_t>(parsed.Offset());
   if (parsed.Code() == rapidjson::kParseErrorTermination && builder.TooDeep()) {

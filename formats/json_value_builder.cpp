@@ -22,7 +22,7 @@ bool JsonValueBuilder::Open(bool collection) {
   } else {
     target.MakeStructure();
   }
-  open_.push_back(&target);
+  open_.push_back({&target, 0});
   return true;
 }
 

@@ -14,9 +14,11 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "binding/binding_property.h"
+#include "binding/sibling_member_names.h"
 
 namespace zun {
 
@@ -61,7 +63,8 @@ class JsonValueBuilder {
     return true;
   }
   bool Key(const char* text, unsigned length, bool) {
-    current_ = &open_.back()->Member(std::string_view(text, length));
+    OpenContainer& innermost = open_.back();
+    current_ = &names_.Member(*innermost.value, open_.size() - 1, innermost.keys++, std::string_view(text, length));
     return true;
   }
   bool StartArray() { return Open(/*collection=*/true); }
@@ -75,22 +78,32 @@ class JsonValueBuilder {
     return true;
   }
 
-  [[nodiscard]] BindingProperty& Root() { return root_; }
+  // The tree built; the builder is done with it.
+  [[nodiscard]] BindingProperty TakeRoot() {
+    names_.Forget();
+    return std::move(root_);
+  }
   [[nodiscard]] bool TooDeep() const { return tooDeep_; }
 
  private:
   // The value that the next value event writes to.
   BindingProperty& Target() {
-    if (!open_.empty() && open_.back()->Kind() == BindingKind::Collection) {
-      return open_.back()->Append();
+    if (!open_.empty() && open_.back().value->Kind() == BindingKind::Collection) {
+      return open_.back().value->Append();
     }
     return *current_;
   }
   bool Open(bool collection);
 
+  struct OpenContainer {
+    BindingProperty* value;
+    size_t keys;  // keys given to a structure so far
+  };
+
   BindingProperty root_;
   BindingProperty* current_;
-  std::vector<BindingProperty*> open_;
+  std::vector<OpenContainer> open_;
+  SiblingMemberNames names_;  // after root_: gives its counts back first
   bool tooDeep_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "binding/sibling_member_names.h"
 #include "formats/msgpack_messages.h"
 #include "formats/msgpack_type_class.h"
 #include "formats/nesting_limit.h"
@@ -64,6 +65,7 @@ class MessagePackReader {
   MessagePackReadResult Run() {
     if (position_ < size_) ReadValue(data_[position_++], result_.Value());
     while (ok_ && position_ < size_ && !frames_.empty()) ReadItem();
+    names_.Forget();
     return MessagePackReadResult{std::move(result_), position_};
   }
 
@@ -85,7 +87,7 @@ class MessagePackReader {
     } else if (item % 2 == 0) {
       ReadKey(type, top);
     } else {
-      ReadValue(type, top.target->Member(top.pendingKey));
+      ReadValue(type, names_.Member(*top.target, frames_.size() - 1, static_cast<size_t>(item / 2), top.pendingKey));
     }
   }
 
@@ -298,7 +300,9 @@ class MessagePackReader {
     Fail(FormatText(format, position_));
   }
 
+  // The failure replaces the tree, and the names' heap with it.
   void Fail(const std::string& message) {
+    names_.Forget();
     ok_ = false;
     result_.Fail(message);
   }
@@ -309,6 +313,7 @@ class MessagePackReader {
   BindingResult result_;
   bool ok_ = true;
   std::vector<Frame> frames_;
+  SiblingMemberNames names_;  // after result_: gives its counts back first
 };
 
 }  // namespace

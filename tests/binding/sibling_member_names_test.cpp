@@ -1,0 +1,192 @@
+// Sibling member names against plain Member(): random documents whose
+// structures repeat, reorder, merge and duplicate their names, built both
+// ways, must give the same tree and the same counts of every name.
+#include "binding/sibling_member_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "binding/binding_property.h"
+
+namespace zun {
+namespace {
+
+using namespace std::string_literals;
+
+// A document to build: a structure's (name, value) pairs in arrival order,
+// a collection's elements, or a number.
+struct Node {
+  enum class Kind { Number, Structure, Collection } kind = Kind::Number;
+  int64_t number = 0;
+  std::vector<std::pair<std::string, Node>> members;
+  std::vector<Node> elements;
+};
+
+// Names that tie on their first eight bytes, hold a NUL (cut there, so
+// "a\0b" is "a"), are empty, or have bytes above 0x7F.
+const std::vector<std::string> kNames = {"id",        "name",      "a",         "a\0b"s,    "",         "b",
+                                         "abcdefgh",  "abcdefghi", "abcdefgh\0"s, "\xff",   "\xc3\xa9", "zeta",
+                                         "prefix_1",  "prefix_2",  "prefix_10"};
+
+class DocumentMaker {
+ public:
+  explicit DocumentMaker(uint32_t seed) : random_(seed) {}
+
+  Node Structure(int depth) {
+    Node node;
+    node.kind = Node::Kind::Structure;
+    const size_t count = Below(Chance(10) ? 60 : 8);
+    for (size_t i = 0; i < count; ++i) node.members.emplace_back(Name(), Value(depth));
+    return node;
+  }
+
+  // Elements that mostly repeat the first one's names, sometimes in
+  // another order or with a name changed, dropped or added.
+  Node Collection(int depth) {
+    Node node;
+    node.kind = Node::Kind::Collection;
+    const Node first = Structure(depth + 1);
+    const size_t count = Below(6);
+    for (size_t i = 0; i < count; ++i) {
+      Node element = first;
+      for (auto& [name, value] : element.members) {
+        if (Chance(10)) name = Name();
+        value = Value(depth + 1);
+      }
+      if (Chance(10) && element.members.size() > 1) std::swap(element.members[0], element.members.back());
+      if (Chance(10) && !element.members.empty()) element.members.pop_back();
+      if (Chance(10)) element.members.emplace_back(Name(), Value(depth + 1));
+      node.elements.push_back(std::move(element));
+    }
+    return node;
+  }
+
+ private:
+  Node Value(int depth) {
+    if (depth < 4 && Chance(4)) return Chance(2) ? Structure(depth + 1) : Collection(depth + 1);
+    Node node;
+    node.number = static_cast<int64_t>(Below(1000));
+    return node;
+  }
+  std::string Name() { return Chance(5) ? "n" + std::to_string(Below(80)) : kNames[Below(kNames.size())]; }
+  size_t Below(size_t bound) { return std::uniform_int_distribution<size_t>(0, bound - 1)(random_); }
+  bool Chance(size_t oneIn) { return Below(oneIn) == 0; }
+
+  std::mt19937 random_;
+};
+
+// Builds `node` into `target`, `depth` containers deep; names go through
+// `names` when given, else through Member().
+void Build(const Node& node, BindingProperty& target, size_t depth, SiblingMemberNames* names) {
+  switch (node.kind) {
+    case Node::Kind::Number:
+      target.SetSigned(node.number);
+      break;
+    case Node::Kind::Structure:
+      target.MakeStructure();
+      for (size_t i = 0; i < node.members.size(); ++i) {
+        const auto& [name, value] = node.members[i];
+        BindingProperty& member = names != nullptr ? names->Member(target, depth, i, name) : target.Member(name);
+        Build(value, member, depth + 1, names);
+      }
+      break;
+    case Node::Kind::Collection:
+      target.MakeCollection();
+      for (const Node& element : node.elements) Build(element, target.Append(), depth + 1, names);
+      break;
+  }
+}
+
+// The tree as text, members in stored order with the counts of their names.
+std::string Dump(const BindingProperty& value) {
+  switch (value.Kind()) {
+    case BindingKind::Signed:
+      return std::to_string(value.GetSigned());
+    case BindingKind::Collection: {
+      std::string text = "[";
+      for (const BindingProperty& element : value.Elements()) text += Dump(element) + ",";
+      return text + "]";
+    }
+    case BindingKind::Structure: {
+      std::string text = "{";
+      for (auto it = value.Members().begin(); it != value.Members().end(); ++it) {
+        const InternedString& name = *it.Stored().name;
+        text += "'" + std::string(name.View()) + "'#" + std::to_string(name.refCount) + ":" + Dump((*it).value) + ",";
+      }
+      return text + "}";
+    }
+    default:
+      return value.KindName();
+  }
+}
+
+TEST(SiblingMemberNamesTest, RandomDocumentsBuildAsWithPlainMembers) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    DocumentMaker maker(seed);
+    // Two documents into one tree: the second merges into the first's
+    // structures, which then do not start empty.
+    const Node first = maker.Structure(0);
+    const Node second = maker.Structure(0);
+    BindingProperty plain;
+    Build(first, plain, 0, nullptr);
+    Build(second, plain, 0, nullptr);
+    BindingProperty listed;
+    SiblingMemberNames names;
+    Build(first, listed, 0, &names);
+    Build(second, listed, 0, &names);
+    names.Forget();
+    ASSERT_EQ(Dump(listed), Dump(plain));
+    ASSERT_EQ(listed.Heap()->InternedCount(), plain.Heap()->InternedCount());
+  }
+}
+
+// The names' counts belong to a tree's heap: a structure of another tree
+// makes the list start again, and a tree that goes after Forget() leaves
+// nothing behind.
+TEST(SiblingMemberNamesTest, AStructureOfAnotherTreeStartsTheListsAgain) {
+  auto tree = std::make_unique<BindingProperty>();
+  tree->MakeStructure();
+  SiblingMemberNames names;
+  names.Member(*tree, 0, 0, "shared").SetSigned(1);
+  names.Member(*tree, 0, 1, "only").SetSigned(2);
+  EXPECT_EQ(tree->Heap()->FindInterned("shared")->refCount, 2u) << "the member's and the list's";
+
+  BindingProperty other;
+  other.MakeStructure();
+  names.Member(other, 0, 0, "shared").SetSigned(3);
+  EXPECT_EQ(tree->Heap()->FindInterned("shared")->refCount, 1u);
+  EXPECT_EQ(tree->Heap()->FindInterned("only")->refCount, 1u);
+  EXPECT_EQ(other.Heap()->FindInterned("shared")->refCount, 2u);
+  tree.reset();
+
+  names.Forget();
+  EXPECT_EQ(other.Heap()->FindInterned("shared")->refCount, 1u);
+  EXPECT_EQ(other.Member("shared").GetSigned(), 3);
+}
+
+// A value that is no structure, a name past the listed ones and a depth
+// past the listed ones take the plain way, with the same result.
+TEST(SiblingMemberNamesTest, UnlistedCasesActAsMember) {
+  SiblingMemberNames names;
+  BindingProperty value;
+  value.SetSigned(1);
+  names.Member(value, 0, 0, "made").SetSigned(2);
+  EXPECT_EQ(value.Kind(), BindingKind::Structure);
+  EXPECT_EQ(value.Member("made").GetSigned(), 2);
+  names.Member(value, 0, 1000, "late\0cut"s).SetSigned(3);
+  names.Member(value, 100000, 0, "deep").SetSigned(4);
+  EXPECT_EQ(value.Member("late").GetSigned(), 3);
+  EXPECT_EQ(value.Member("deep").GetSigned(), 4);
+  EXPECT_EQ(value.Size(), 3u);
+}
+
+}  // namespace
+}  // namespace zun
