@@ -120,7 +120,8 @@ bool GoesAt(const BindingMemberLeaf& leaf, size_t position, const BindingMemberK
   const BindingMember* entries = leaf.Entries();
   if (position > 0 && CompareMemberName(entries[position - 1].prefix, *entries[position - 1].name, key) >= 0)
     return false;
-  return position == leaf.count || CompareMemberName(entries[position].prefix, *entries[position].name, key) > 0;
+  return position == leaf.count ||
+         CompareMemberName(entries[position].prefix, *entries[position].name, key) > 0;
 }
 
 // Where the member named by `name` stands in a leaf that holds it.
@@ -344,7 +345,7 @@ BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, Bindi
 }
 
 BindingProperty& BindingMembers::FindOrInsertInterned(const InternedString& name, BindingHeap& heap,
-                                                     uint32_t& position) {
+                                                      uint32_t& position) {
   const BindingMemberKey key(name.View(), name.orderPrefix);
   if (height == 0 && root != nullptr) {
     auto* leaf = static_cast<BindingMemberLeaf*>(root);

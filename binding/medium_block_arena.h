@@ -48,7 +48,9 @@ class MediumBlockArena {
   static constexpr size_t kPageHeaderSize = (sizeof(PageHeader) + kGranule - 1) / kGranule * kGranule;
   static constexpr size_t kListCount = kLargestBlock / kGranule + 1;
 
-  [[nodiscard]] static constexpr size_t Rounded(size_t size) { return (size + kGranule - 1) & ~(kGranule - 1); }
+  [[nodiscard]] static constexpr size_t Rounded(size_t size) {
+    return (size + kGranule - 1) & ~(kGranule - 1);
+  }
   [[nodiscard]] void* AllocateSlow(size_t rounded);
   void PushFree(void* block, size_t rounded);
 

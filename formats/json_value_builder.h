@@ -64,7 +64,8 @@ class JsonValueBuilder {
   }
   bool Key(const char* text, unsigned length, bool) {
     OpenContainer& innermost = open_.back();
-    current_ = &names_.Member(*innermost.value, open_.size() - 1, innermost.keys++, std::string_view(text, length));
+    current_ =
+        &names_.Member(*innermost.value, open_.size() - 1, innermost.keys++, std::string_view(text, length));
     return true;
   }
   bool StartArray() { return Open(/*collection=*/true); }

@@ -87,7 +87,8 @@ class MessagePackReader {
     } else if (item % 2 == 0) {
       ReadKey(type, top);
     } else {
-      ReadValue(type, names_.Member(*top.target, frames_.size() - 1, static_cast<size_t>(item / 2), top.pendingKey));
+      ReadValue(type, names_.Member(*top.target, frames_.size() - 1, static_cast<size_t>(item / 2),
+                                    top.pendingKey));
     }
   }
 

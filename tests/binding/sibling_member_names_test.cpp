@@ -31,9 +31,9 @@ struct Node {
 
 // Names that tie on their first eight bytes, hold a NUL (cut there, so
 // "a\0b" is "a"), are empty, or have bytes above 0x7F.
-const std::vector<std::string> kNames = {"id",        "name",      "a",         "a\0b"s,    "",         "b",
-                                         "abcdefgh",  "abcdefghi", "abcdefgh\0"s, "\xff",   "\xc3\xa9", "zeta",
-                                         "prefix_1",  "prefix_2",  "prefix_10"};
+const std::vector<std::string> kNames = {"id",       "name",     "a",         "a\0b"s,       "",
+                                         "b",        "abcdefgh", "abcdefghi", "abcdefgh\0"s, "\xff",
+                                         "\xc3\xa9", "zeta",     "prefix_1",  "prefix_2",    "prefix_10"};
 
 class DocumentMaker {
  public:
@@ -93,7 +93,8 @@ void Build(const Node& node, BindingProperty& target, size_t depth, SiblingMembe
       target.MakeStructure();
       for (size_t i = 0; i < node.members.size(); ++i) {
         const auto& [name, value] = node.members[i];
-        BindingProperty& member = names != nullptr ? names->Member(target, depth, i, name) : target.Member(name);
+        BindingProperty& member =
+            names != nullptr ? names->Member(target, depth, i, name) : target.Member(name);
         Build(value, member, depth + 1, names);
       }
       break;
@@ -118,7 +119,8 @@ std::string Dump(const BindingProperty& value) {
       std::string text = "{";
       for (auto it = value.Members().begin(); it != value.Members().end(); ++it) {
         const InternedString& name = *it.Stored().name;
-        text += "'" + std::string(name.View()) + "'#" + std::to_string(name.refCount) + ":" + Dump((*it).value) + ",";
+        text += "'" + std::string(name.View()) + "'#" + std::to_string(name.refCount) + ":" +
+                Dump((*it).value) + ",";
       }
       return text + "}";
     }

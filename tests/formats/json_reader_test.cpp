@@ -79,6 +79,9 @@ TEST(JsonReaderTest, RepeatedKeysMergeIntoTheExistingMember) {
       {R"({"a":[1],"a":{"x":1}})", R"({"a":{"x":u:1}})"},
       {R"({"a":{"x":1},"a":[1]})", R"({"a":[u:1]})"},
       {R"({"a":null})", R"({"a":null})"},
+      // Records of an array repeating, reordering and changing their names.
+      {R"([{"b":1,"a":2},{"b":3,"a":4},{"a":5,"b":6},{"b":7,"c":8},{"b":9,"b":{"x":1},"b":{"y":2}}])",
+       R"([{"a":u:2,"b":u:1},{"a":u:4,"b":u:3},{"a":u:5,"b":u:6},{"b":u:7,"c":u:8},{"b":{"x":u:1,"y":u:2}}])"},
   };
   ExpectValues(std::begin(rows), std::end(rows));
 }
@@ -154,6 +157,7 @@ TEST(JsonReaderTest, ReportsTokenizerErrorsWithTextAndOffset) {
       {"{\"a\":1,}", kJsonTextMissName, 7},
       {"tru", kJsonTextInvalidValue, 3},
       {"\f1", kJsonTextInvalidValue, 0},
+      {R"([{"a":1},{"a":2},{"a":)", kJsonTextInvalidValue, 22},
   };
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.input);

@@ -132,6 +132,11 @@ TEST(MessagePackReaderTest, RepeatedKeysMergeIntoTheExistingMember) {
       {{0x82, 0xA1, 'a', 0x91, 0x01, 0xA1, 'a', 0x81, 0xA1, 'x', 0x01}, R"({"a":{"x":i:1}})", 11},
       // Keys that differ only after a NUL name the same member.
       {{0x82, 0xA3, 'a', 0x00, '1', 0x01, 0xA3, 'a', 0x00, '2', 0x02}, R"({"a":i:2})", 11},
+      // Records of an array repeating and reordering their names.
+      {{0x93, 0x82, 0xA1, 'b',  0x01, 0xA1, 'a', 0x02, 0x82, 0xA1, 'b',
+        0x03, 0xA1, 'a',  0x04, 0x82, 0xA1, 'a', 0x05, 0xA1, 'b',  0x06},
+       R"([{"a":i:2,"b":i:1},{"a":i:4,"b":i:3},{"a":i:5,"b":i:6}])",
+       22},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(Describe(row.input));
@@ -180,6 +185,7 @@ TEST(MessagePackReaderTest, FailsWithTheMessageAndPositionOfTheFault) {
        "Invalid MessagePack data. String of size 4294967295 at position 5 is truncated.",
        5},
       {{0x81, 0xA5, 'k'}, "Invalid MessagePack data. String of size 5 at position 2 is truncated.", 2},
+      {{0x92, 0x81, 0xA1, 'a', 0x01, 0x81, 0xA1, 'a', 0xC1}, "Invalid MessagePack data at position 9.", 9},
       {{0x81, 0xDA, 0x00}, "Invalid MessagePack data. 16-bit integer value at position 2 is truncated.", 2},
       {{0xC4, 0x05, 0x00}, "Invalid MessagePack data. Raw bytes of size 5 at position 2 are truncated.", 2},
       {{0xC6, 0xFF, 0xFF, 0xFF, 0xFF},
