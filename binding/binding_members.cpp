@@ -76,13 +76,22 @@ uint16_t NextRootLeafCapacity(const BindingMemberLeaf* leaf) {
 // The first of `count` entries whose prefix is not below `prefix` (or, with
 // `past`, above it). A leaf holds at most kLeafCapacity entries: counting
 // them, each test independent of the others, beats the chain of dependent
-// loads that halving the range would be.
+// loads that halving the range would be. Two sums let two tests run at once
+// rather than one after another on the carry of the last.
 template <bool past>
 size_t PrefixBound(const BindingMember* entries, size_t count, uint64_t prefix) {
-  size_t before = 0;
-  for (size_t i = 0; i < count; ++i)
-    before += (past ? entries[i].prefix <= prefix : entries[i].prefix < prefix) ? 1 : 0;
-  return before;
+  auto before = [prefix](const BindingMember& entry) {
+    return (past ? entry.prefix <= prefix : entry.prefix < prefix) ? size_t{1} : size_t{0};
+  };
+  size_t even = 0;
+  size_t odd = 0;
+  size_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    even += before(entries[i]);
+    odd += before(entries[i + 1]);
+  }
+  if (i < count) even += before(entries[i]);
+  return even + odd;
 }
 
 // Index of the first member whose name is not before `key`; `found` tells
