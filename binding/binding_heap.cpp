@@ -112,8 +112,8 @@ size_t BindingHeap::Locate(std::string_view text, uint32_t tableHash) const {
     const Slot& slot = slots_[i];
     if (slot.record == nullptr) return i;
     const InternedString* record = slot.record;
-    // The bytes lie right behind the record (Insert): addressing them so
-    // spares waiting for the record's text pointer.
+    // The bytes lie right behind the record (Insert): reading them there
+    // does not wait for the record's text pointer to load.
     if (slot.tableHash == tableHash && record->length == text.size() &&
         SameBytes(reinterpret_cast<const char*>(record + 1), text.data(), text.size())) {
       return i;
