@@ -35,6 +35,20 @@ void TypeMembers(Writer& writer, uint32_t type, uint32_t elementType, const char
   Member(writer, "typeText", TypeDisplayText(type, elementType, typeName).c_str());
 }
 
+// An argument or a record field: its name and description, where it sits
+// (written by `writePlace`), its type and whether it may be left out.
+template <typename Writer, typename Record, typename WritePlace>
+void WriteTypedMember(Writer& writer, const Record& record, WritePlace writePlace) {
+  writer.StartObject();
+  Member(writer, "name", record.name);
+  Member(writer, "description", record.description);
+  writePlace();
+  TypeMembers(writer, record.type, record.elementType, record.typeName);
+  writer.Key("optional");
+  writer.Bool(record.optional != 0);
+  writer.EndObject();
+}
+
 template <typename Writer>
 void WriteFunction(Writer& writer, const ApiFunction& function) {
   writer.StartObject();
@@ -56,14 +70,8 @@ void WriteFunction(Writer& writer, const ApiFunction& function) {
   writer.Key("arguments");
   writer.StartArray();
   ForEachApiRecord(function.arguments, function.argumentCount, [&](const ApiArgument& argument, uint32_t i) {
-    writer.StartObject();
-    Member(writer, "name", argument.name);
-    Member(writer, "description", argument.description);
-    Member(writer, "location", ArgumentLocationName(locations[i]));
-    TypeMembers(writer, argument.type, argument.elementType, argument.typeName);
-    writer.Key("optional");
-    writer.Bool(argument.optional != 0);
-    writer.EndObject();
+    WriteTypedMember(writer, argument,
+                     [&] { Member(writer, "location", ArgumentLocationName(locations[i])); });
   });
   writer.EndArray();
   writer.EndObject();
@@ -82,15 +90,10 @@ void WriteType(Writer& writer, const ApiType& type) {
     writer.Key("fields");
     writer.StartArray();
     ForEachApiRecord(type.fields, type.memberCount, [&](const ApiField& field, uint32_t) {
-      writer.StartObject();
-      Member(writer, "name", field.name);
-      Member(writer, "description", field.description);
-      writer.Key("offset");
-      writer.Uint(field.offset);
-      TypeMembers(writer, field.type, field.elementType, field.typeName);
-      writer.Key("optional");
-      writer.Bool(field.optional != 0);
-      writer.EndObject();
+      WriteTypedMember(writer, field, [&] {
+        writer.Key("offset");
+        writer.Uint(field.offset);
+      });
     });
   } else {
     writer.Key("enumerators");

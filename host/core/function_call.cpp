@@ -26,10 +26,6 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 std::atomic<uintptr_t> nextRequestNumber{1};
 
-int StatusOr(uint32_t status, int fallback) {
-  return status >= 100 && status <= 599 ? static_cast<int>(status) : fallback;
-}
-
 std::string ErrorJson(const std::string& text) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
@@ -88,8 +84,9 @@ bool ResponseFailed(const ResponseRecord& record) {
 }
 
 int AnsweredStatus(const ResponseRecord& record) {
-  return StatusOr(record.statusCode,
-                  ResponseFailed(record) ? kStatusForUnspecifiedError : kStatusForUnspecifiedSuccess);
+  const uint32_t status = record.statusCode;  // a packed field: read once, by value
+  if (status >= 100 && status <= 599) return static_cast<int>(status);
+  return ResponseFailed(record) ? kStatusForUnspecifiedError : kStatusForUnspecifiedSuccess;
 }
 
 HostResponse ReadResponseRecord(ResponseRecord& record) {
