@@ -148,7 +148,8 @@ expect_eq "no request failed or hung ($answered answered)" "0" "$failed"
 [ -e "$work/client-failures" ] && head -5 "$work/client-failures" >&2
 
 live=$(tr -d '\r' <"$work/live.log")
-expect_contains "the live log tells a reload" '"plugin":"zun-test-plugin","reloaded":true' "$live"
+expect_contains "the live log tells a reload and what it replaced" \
+  '"plugin":"zun-test-plugin","reloaded":true,"replaced":"zun-party-demo"' "$live"
 expect_contains "and a module kept" '"reloaded":false,"error":"cannot load' "$live"
 kill "-$stop_signal" "$host_pid" 2>/dev/null
 status=0

@@ -139,7 +139,9 @@ TEST_F(PluginReloadTest, ARunningRequestFinishesOnTheOldModuleWhichIsThenRetired
   std::future<HostResponse> slow = std::async(std::launch::async, [this] { return Get("/slow?ms=400"); });
   while (!log_.Contains("slow request started")) std::this_thread::yield();
   const std::weak_ptr<LoadedPlugin> old = host_.Plugins().at(0);
-  ASSERT_TRUE(host_.Reload(module_.string()).reloaded);
+  const ReloadOutcome outcome = host_.Reload(module_.string());
+  ASSERT_TRUE(outcome.reloaded);
+  EXPECT_EQ(outcome.replacedName, "zun-host-test-plugin");
   host_.RetireReplaced();
   EXPECT_FALSE(old.expired());  // the slow request holds it
   EXPECT_EQ(Get("/echo/new").status, 200);
@@ -188,6 +190,7 @@ TEST_F(PluginReloadTest, AModuleThatCannotBeLoadedLeavesTheOldOneServing) {
     if (row.content == nullptr) fs::remove(module_);
     const ReloadOutcome outcome = host_.Reload(module_.string());
     EXPECT_FALSE(outcome.reloaded);
+    EXPECT_TRUE(outcome.replacedName.empty());
     EXPECT_NE(outcome.error.find(row.reason), std::string::npos) << outcome.error;
     EXPECT_TRUE(log_.Contains("changed but was not loaded; zun-host-test-plugin keeps serving: " +
                               std::string(row.reason)));
