@@ -7,6 +7,7 @@
 #include "diagnostics/format_text.h"
 #include "diagnostics/log_groups.h"
 #include "diagnostics/log_message.h"
+#include "platform/runtime_reserve.h"
 #include "plugin/api_export.h"
 #include "plugin/framework_types.h"
 #include "plugin/plugin_messages.h"
@@ -51,6 +52,9 @@ void WriteHandshake(const BackendPlugin& plugin, const PluginApiVersion& ours, P
 }  // namespace
 
 void LoadPlugin(PluginHandshake& handshake, const PluginModule& module) {
+  // A module loaded and unloaded again and again (a core reloading it) must
+  // leave nothing of itself behind.
+  platform::ReleaseRuntimeReserveAtUnload();
   const char* shortName = module.shortName == nullptr ? "" : module.shortName;
   BackendPlugin* plugin = module.create != nullptr ? module.create() : FrameworkNew<BackendPlugin>();
   if (plugin == nullptr) {

@@ -74,13 +74,13 @@ ReloadOutcome PluginHost::Reload(const std::string& path) {
   std::shared_ptr<const PluginSet> now = Current();
   const auto found = std::find_if(now->served.begin(), now->served.end(),
                                   [&](const Served& served) { return served.spec.path == path; });
-  if (found == now->served.end()) return {false, "", Printf(messages::kNotLoaded, path.c_str())};
+  if (found == now->served.end()) return {false, "", Printf(messages::kNotLoaded, path.c_str()), ""};
   const std::shared_ptr<LoadedPlugin> old = found->plugin;
   Expected<std::shared_ptr<LoadedPlugin>> loaded = LoadOne(found->spec);
   if (!loaded) {
     log_.Host(HostLogLevel::Error, messages::kKeptServing, path.c_str(), old->Name().c_str(),
               loaded.Error().c_str());
-    return {false, old->Name(), loaded.Error()};
+    return {false, old->Name(), loaded.Error(), ""};
   }
   const std::shared_ptr<LoadedPlugin> fresh = std::move(*loaded);
   auto next = std::make_shared<PluginSet>();
@@ -91,7 +91,7 @@ ReloadOutcome PluginHost::Reload(const std::string& path) {
   core_.ForgetInstance(old->Core());
   log_.Host(HostLogLevel::Okay, messages::kReloaded, fresh->Name().c_str(), path.c_str(),
             fresh->ApiVersion().c_str(), fresh->Description().functionCount, old->Name().c_str());
-  return {true, fresh->Name(), ""};
+  return {true, fresh->Name(), "", old->Name()};
 }
 
 void PluginHost::RetireReplaced() {

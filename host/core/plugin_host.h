@@ -31,6 +31,7 @@ struct ReloadOutcome {
   bool reloaded = false;
   std::string pluginName;  // the module serving now
   std::string error;
+  std::string replacedName;  // the plugin it took over from, when reloaded
 };
 
 class PluginHost : public OutgoingRouter {

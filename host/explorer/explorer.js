@@ -542,7 +542,7 @@ function followLog() {
   source.addEventListener("open", () => { state.textContent = "Following the host's log."; });
   source.addEventListener("error", () => { state.textContent = "The live log is disconnected; retrying…"; });
   // "log": {"source", "level", "text"}; "event": {"event", "delivered", "payload"};
-  // "reload" (serve --watch): {"path", "plugin", "reloaded", "error"}.
+  // "reload" (serve --watch): {"path", "plugin", "reloaded", "replaced", "error"}.
   source.addEventListener("log", (event) => {
     const data = parseData(event);
     logLine("log", text(data.level), text(data.source), text(data.text));
@@ -555,7 +555,7 @@ function followLog() {
   source.addEventListener("reload", (event) => {
     const data = parseData(event);
     if (data.reloaded) {
-      logLine("reload", "", "", `${text(data.path)} reloaded: ${text(data.plugin)} serves it now`);
+      logLine("reload", "", "", `${text(data.path)} reloaded: ${text(data.plugin)} serves it now, in place of ${text(data.replaced)}`);
       refreshAfterReload();
     } else {
       logLine("reload", "error", "", `${text(data.path)} not reloaded, ${text(data.plugin)} keeps serving: ${text(data.error)}`);

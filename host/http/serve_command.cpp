@@ -35,8 +35,9 @@ std::unique_ptr<ModuleWatcher> WatchModules(PluginHost& host, const std::shared_
       paths, kWatchInterval,
       [&host, liveLog](const std::string& path) {
         const ReloadOutcome outcome = host.Reload(path);
-        liveLog->Publish(ServerSentEvent(
-            kReloadEventType, ReloadEventJson(path, outcome.pluginName, outcome.reloaded, outcome.error)));
+        liveLog->Publish(
+            ServerSentEvent(kReloadEventType, ReloadEventJson(path, outcome.pluginName, outcome.reloaded,
+                                                              outcome.replacedName, outcome.error)));
       },
       [&host] { host.RetireReplaced(); });
 }

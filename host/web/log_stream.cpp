@@ -52,7 +52,7 @@ std::string LogLineJson(std::string_view source, std::string_view level, std::st
 }
 
 std::string ReloadEventJson(std::string_view path, std::string_view plugin, bool reloaded,
-                            std::string_view error) {
+                            std::string_view replaced, std::string_view error) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   auto member = [&writer](const char* name, std::string_view value) {
@@ -64,6 +64,7 @@ std::string ReloadEventJson(std::string_view path, std::string_view plugin, bool
   member("plugin", plugin);
   writer.Key("reloaded");
   writer.Bool(reloaded);
+  if (reloaded) member("replaced", replaced);
   if (!reloaded) member("error", CutForLiveLog(error));
   writer.EndObject();
   return std::string(buffer.GetString(), buffer.GetSize());

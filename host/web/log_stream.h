@@ -33,9 +33,10 @@ inline constexpr std::string_view kLogEventType = "log";
 
 // The data of a reload (serve --watch): {"path": the module file, "plugin":
 // the plugin serving it now, "reloaded": whether the new module took over,
-// "error": why not, when it did not}.
+// "replaced": the plugin it took over from, when it did, "error": why not,
+// when it did not}.
 [[nodiscard]] std::string ReloadEventJson(std::string_view path, std::string_view plugin, bool reloaded,
-                                          std::string_view error);
+                                          std::string_view replaced, std::string_view error);
 
 inline constexpr std::string_view kReloadEventType = "reload";
 

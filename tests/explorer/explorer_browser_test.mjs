@@ -315,7 +315,8 @@ test("a reload refreshes the lists, and a module that cannot be loaded is told",
   assert.equal(await page.$(functionItem("ListParties")), null);
   await page.waitForFunction(() => [...document.querySelectorAll("#subscriptions td")]
     .some((td) => td.textContent === "zun-test-plugin"), WAIT);
-  await page.waitForSelector("#log li.kind-reload", WAIT);
+  await page.waitForFunction(() => [...document.querySelectorAll("#log li.kind-reload")]
+    .some((li) => li.textContent.includes("zun-test-plugin serves it now, in place of zun-party-demo")), WAIT);
 
   replaceModule((written) => fs.writeFileSync(written, "not a module"));
   await page.waitForFunction(() => [...document.querySelectorAll("#log li.kind-reload.level-error")]

@@ -6,7 +6,7 @@
 # reload, and a module that cannot be loaded leaves the old one serving.
 # Usage: host_watch_test.sh "EMULATOR" ZUN_HOST DEMO_MODULE STAND_IN REPLACEMENTS RELOAD_MS MEMORY_BOUND STOP_SIGNAL
 # (EMULATOR empty for a native zun-host; RELOAD_MS the time the first reload
-# may take; MEMORY_BOUND 0: print the memory figures only; STOP_SIGNAL TERM,
+# may take; MEMORY_BOUND 0: print the resident memory only; STOP_SIGNAL TERM,
 # or INT for Wine, which hands it to the program as the console's Ctrl+C).
 set -uo pipefail
 emulator=$1
@@ -121,8 +121,8 @@ if [ "$memory_bound" -gt 0 ]; then
   if [ "$growth" -le "$memory_bound" ]; then pass "resident memory back within $memory_bound bytes ($growth)"; else
     fail "resident memory grew by $growth bytes"
   fi
-  expect_eq "live allocations back to their level" "$live_first" "$live_last"
 fi
+expect_eq "live allocations back to their level" "$live_first" "$live_last"
 
 # A module that cannot be loaded: the old one keeps serving, the log says why.
 printf 'not a module' >"$module.new" && mv -f "$module.new" "$module"
@@ -148,7 +148,8 @@ expect_eq "no request failed or hung ($answered answered)" "0" "$failed"
 [ -e "$work/client-failures" ] && head -5 "$work/client-failures" >&2
 
 live=$(tr -d '\r' <"$work/live.log")
-expect_contains "the live log tells a reload" '"plugin":"zun-test-plugin","reloaded":true' "$live"
+expect_contains "the live log tells a reload and what it replaced" \
+  '"plugin":"zun-test-plugin","reloaded":true,"replaced":"zun-party-demo"' "$live"
 expect_contains "and a module kept" '"reloaded":false,"error":"cannot load' "$live"
 kill "-$stop_signal" "$host_pid" 2>/dev/null
 status=0

@@ -19,18 +19,33 @@
 #include "host/core/plugin_host.h"
 #include "tests/host/core/captured_log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace zun::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-long ResidentBytes() {
+// The memory that says whether reloads leave something behind. Under
+// AddressSanitizer resident memory does not: freed blocks wait in its
+// quarantine, and its shadow and stack records grow with every module mapped
+// at a new address (2 to 3 MB over a hundred reloads with the quarantine
+// off); the bytes its allocator counts as allocated and not freed do.
+#if defined(__SANITIZE_ADDRESS__)
+long MeasuredBytes() { return static_cast<long>(__sanitizer_get_current_allocated_bytes()); }
+constexpr const char* kMeasured = "live heap";
+#else
+long MeasuredBytes() {
   long pages = 0;
   long resident = 0;
   std::ifstream statm("/proc/self/statm");
   statm >> pages >> resident;
   return resident * sysconf(_SC_PAGESIZE);
 }
+constexpr const char* kMeasured = "resident memory";
+#endif
 
 size_t FilesIn(const fs::path& folder) {
   size_t count = 0;
@@ -65,6 +80,14 @@ class PluginReloadTest : public ::testing::Test {
     file << content;
   }
   HostResponse Get(const std::string& path) { return host_.Run(HostRequest{"GET", path, {}, "", ""}); }
+  // Waits until every replaced module is retired (its copy removed), which a
+  // client's request still running on it may delay a little.
+  void RetireAllReplaced() {
+    do {
+      host_.RetireReplaced();
+      std::this_thread::yield();
+    } while (FilesIn(host_.CopiesFolder()) > 1);
+  }
 
   fs::path folder_;
   fs::path module_;
@@ -87,14 +110,17 @@ TEST_F(PluginReloadTest, AHundredReplacementsUnderEightClientsLoseNoRequest) {
   }
   const std::weak_ptr<LoadedPlugin> first = host_.Plugins().at(0);
   long afterFirstReload = 0;
+  long afterLastReload = 0;
   for (int replacement = 1; replacement <= 100; ++replacement) {
     Install(ZUN_HOST_TEST_PLUGIN);
     const ReloadOutcome outcome = host_.Reload(module_.string());
     ASSERT_TRUE(outcome.reloaded) << outcome.error;
     host_.RetireReplaced();
-    if (replacement == 1) afterFirstReload = ResidentBytes();
+    if (replacement == 1 || replacement == 100) {
+      RetireAllReplaced();
+      (replacement == 1 ? afterFirstReload : afterLastReload) = MeasuredBytes();
+    }
   }
-  const long afterLastReload = ResidentBytes();
   stop = true;
   for (std::thread& client : clients) client.join();
   host_.RetireReplaced();
@@ -102,10 +128,10 @@ TEST_F(PluginReloadTest, AHundredReplacementsUnderEightClientsLoseNoRequest) {
   EXPECT_GT(answered.load(), 0u);
   EXPECT_TRUE(first.expired());
   EXPECT_TRUE(log_.Contains("unloaded the replaced zun-host-test-plugin"));
-  std::printf("resident memory: %ld bytes after the first reload, %ld after the hundredth\n",
-              afterFirstReload, afterLastReload);
-#if defined(ZUN_BOUND_RESIDENT_MEMORY)
-  EXPECT_LE(afterLastReload - afterFirstReload, 1L << 20);
+  std::printf("%s: %ld bytes after the first reload, %ld after the hundredth\n", kMeasured, afterFirstReload,
+              afterLastReload);
+#if defined(ZUN_BOUND_RESIDENT_MEMORY) || defined(__SANITIZE_ADDRESS__)
+  EXPECT_LE(afterLastReload - afterFirstReload, 1L << 20) << kMeasured;
 #endif
 }
 
@@ -113,7 +139,9 @@ TEST_F(PluginReloadTest, ARunningRequestFinishesOnTheOldModuleWhichIsThenRetired
   std::future<HostResponse> slow = std::async(std::launch::async, [this] { return Get("/slow?ms=400"); });
   while (!log_.Contains("slow request started")) std::this_thread::yield();
   const std::weak_ptr<LoadedPlugin> old = host_.Plugins().at(0);
-  ASSERT_TRUE(host_.Reload(module_.string()).reloaded);
+  const ReloadOutcome outcome = host_.Reload(module_.string());
+  ASSERT_TRUE(outcome.reloaded);
+  EXPECT_EQ(outcome.replacedName, "zun-host-test-plugin");
   host_.RetireReplaced();
   EXPECT_FALSE(old.expired());  // the slow request holds it
   EXPECT_EQ(Get("/echo/new").status, 200);
@@ -162,6 +190,7 @@ TEST_F(PluginReloadTest, AModuleThatCannotBeLoadedLeavesTheOldOneServing) {
     if (row.content == nullptr) fs::remove(module_);
     const ReloadOutcome outcome = host_.Reload(module_.string());
     EXPECT_FALSE(outcome.reloaded);
+    EXPECT_TRUE(outcome.replacedName.empty());
     EXPECT_NE(outcome.error.find(row.reason), std::string::npos) << outcome.error;
     EXPECT_TRUE(log_.Contains("changed but was not loaded; zun-host-test-plugin keeps serving: " +
                               std::string(row.reason)));

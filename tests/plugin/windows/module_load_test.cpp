@@ -236,9 +236,9 @@ size_t GrowthOver(int cycles, Life life) {
   return after > before ? after - before : 0;
 }
 
-// Loading and freeing any DLL with a static runtime costs the process some
-// memory under Wine, so the plugin is measured against a DLL that holds
-// nothing: what it leaves beyond that is its own.
+// Loading and freeing a DLL costs the process a little under Wine, so the
+// plugin is measured against a DLL that holds nothing and frees its runtime's
+// exception reserve as the plugin does: what it leaves beyond that is its own.
 TEST(WindowsModuleTest, LoadUnloadCyclesLeaveNoMemoryBehind) {
   CoreThread coreThread;
   constexpr int kCycles = 100;
@@ -250,9 +250,10 @@ TEST(WindowsModuleTest, LoadUnloadCyclesLeaveNoMemoryBehind) {
   const size_t own = plugin > reference ? plugin - reference : 0;
   // Each flavour leaves nothing measurable beyond the reference DLL. Static
   // state never freed (the page pool, the region cache, the published
-  // allocation hooks), a lock whose system record outlives the DLL, or a
-  // thread library record per thread (the runtime's thread-local state, its
-  // static-initialisation guards) would each pass this bound.
+  // allocation hooks, the runtime's exception reserve: 73 KB), a lock whose
+  // system record outlives the DLL, or a thread library record per thread
+  // (the runtime's thread-local state, its static-initialisation guards)
+  // would each pass this bound.
   constexpr size_t kBoundPerCycle = 256;
   std::printf("the plugin left %zu bytes per cycle beyond the reference DLL\n", own / kCycles);
   EXPECT_LE(own / kCycles, kBoundPerCycle)
