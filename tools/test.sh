@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the flavours and runs every test: the native build with address and
-# undefined-behaviour sanitizers, the 32-bit x86 build under user-mode
-# emulation, the Windows DLLs (win32 and win64, each tested under Wine), the
-# concurrency tests under ThreadSanitizer, then each fuzz target for a short
-# bounded time.
+# undefined-behaviour sanitizers, the optimised native build's watch test, the
+# 32-bit x86 build under user-mode emulation, the Windows DLLs (win32 and
+# win64, each tested under Wine), the concurrency tests under ThreadSanitizer,
+# then each fuzz target for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -17,6 +17,13 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 # The checks of .clang-tidy over the framework, with the native compile commands.
 tools/check-tidy.sh build "$jobs"
+
+# The optimised native build, with no sanitizer or emulator between the host
+# and its memory: serve --watch's hundred reloads are bounded by resident
+# memory here.
+tools/configure.sh release
+cmake --build build-release -j"$jobs" --target zun-host zun-party-demo zun-test-plugin-as-party-demo
+ctest --test-dir build-release -R HostServeWatch --output-on-failure
 
 tools/configure.sh x86
 cmake --build build-x86 -j"$jobs"
