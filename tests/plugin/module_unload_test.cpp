@@ -46,12 +46,16 @@ class LeftBehind {
  public:
   LeftBehind() : before_(HeapBytesInUse()) {}
 
-  void ExpectNothing(const char* lives) const {
+  // Heap bytes in use now beyond the count at construction; 0 where the heap
+  // is not weighed.
+  [[nodiscard]] size_t HeapBytesLeft() const {
+    const size_t after = HeapBytesInUse();
+    return after > before_ ? after - before_ : 0;
+  }
+
+  void ExpectNoUnreachableBlocks(const char* lives) const {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << lives << " left unreachable blocks (listed above)";
-#elif !defined(__SANITIZE_THREAD__)
-    const size_t after = HeapBytesInUse();
-    EXPECT_LE(after, before_) << lives << " left " << (after - before_) << " heap bytes";
 #else
     (void)lives;
 #endif
@@ -162,15 +166,26 @@ TEST(ModuleUnloadTest, LoadAndCloseCyclesGiveBackEveryHeapBlock) {
   };
   CoreThread coreThread;
   // The C library keeps up to seven freed blocks of each size per thread and
-  // counts them in use: the heap is weighed once that cache is full.
+  // counts them in use: the heap is weighed once that cache is full. Which
+  // sizes it keeps still shifts once in a while (a block of 32 bytes, once
+  // in fifteen lives), so a window of lives that leaves nothing is enough,
+  // where a block lost by every life shows in every window.
   constexpr int kSettlingLives = kWeighsHeap ? 8 : 1;
+  constexpr int kWindows = kWeighsHeap ? 3 : 1;
   constexpr int kCycles = 5;
   for (const LifeCase& row : rows) {
     SCOPED_TRACE(row.name);
     for (int i = 0; i < kSettlingLives; ++i) LiveOnce(row, coreThread);
-    const LeftBehind check;
-    for (int i = 0; i < kCycles; ++i) LiveOnce(row, coreThread);
-    check.ExpectNothing(row.name);
+    size_t left = 0;
+    for (int window = 0; window < kWindows; ++window) {
+      const LeftBehind check;
+      for (int i = 0; i < kCycles; ++i) LiveOnce(row, coreThread);
+      check.ExpectNoUnreachableBlocks(row.name);
+      left = check.HeapBytesLeft();
+      if (left == 0) break;
+    }
+    EXPECT_EQ(left, 0U) << row.name << " left heap bytes in each of " << kWindows << " windows of " << kCycles
+                        << " lives, " << left << " in the last";
   }
 }
 
