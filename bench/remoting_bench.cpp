@@ -12,6 +12,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/bench_documents.h"
@@ -218,7 +219,7 @@ void RouteRegexPerRequest(benchmark::State& state) {
     const std::regex pattern(route.patternText, std::regex::ECMAScript | std::regex::optimize);
     const std::string path = kRoutePath;
     std::smatch captures;
-    zun::PathParameters parameters;
+    std::unordered_map<std::string, std::string> parameters;
     if (std::regex_match(path, captures, pattern)) {
       for (size_t group = 1; group < captures.size(); ++group) {
         parameters.insert_or_assign(route.placeholders[group - 1].name,

@@ -88,14 +88,24 @@ BindingHeap* BindingHeap::Create() {
 
 void BindingHeap::Destroy(BindingHeap* heap) {
   if (heap == nullptr) return;
-  const bool reusable = heap->count_ == 0 && heap->large_ == nullptr && !heap->blocks_.InUse() &&
-                        !heap->medium_.InUse() && &heap->blocks_.Pool() == &BindingPagePool::Process();
-  if (!reusable) {
+  const bool empty =
+      heap->count_ == 0 && heap->large_ == nullptr && !heap->blocks_.InUse() && !heap->medium_.InUse();
+  if (!empty) {
     delete heap;
     return;
   }
   // A spare holds no pages: they serve other trees meanwhile.
   heap->medium_.ReleaseAll();
+  KeepAsSpare(heap);
+}
+
+void BindingHeap::DestroyReleased(BindingHeap* heap) { KeepAsSpare(heap); }
+
+void BindingHeap::KeepAsSpare(BindingHeap* heap) {
+  if (&heap->blocks_.Pool() != &BindingPagePool::Process()) {
+    delete heap;
+    return;
+  }
   // A large table is not kept: the next tree may be small.
   if (heap->slotCount_ > kSpareSlots) {
     delete[] heap->slots_;

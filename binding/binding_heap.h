@@ -28,6 +28,9 @@ class BindingHeap {
   // Ends a tree's heap (null is ignored). An emptied heap over the process
   // pool becomes the thread's spare if it has none; otherwise it is deleted.
   static void Destroy(BindingHeap* heap);
+  // As Destroy, for a heap whose tree ReleaseTree has just ended: nothing
+  // in it is in use, so only where it goes is decided.
+  static void DestroyReleased(BindingHeap* heap);
   BindingHeap& operator=(const BindingHeap&) = delete;
 
   // The record of `text` (taken as given, NULs included), counted once more.
@@ -78,6 +81,8 @@ class BindingHeap {
   [[nodiscard]] const MediumBlockArena& MediumBlocks() const { return medium_; }
 
  private:
+  // An emptied heap that holds no pool page: the thread's spare, or deleted.
+  static void KeepAsSpare(BindingHeap* heap);
   // A slot keeps its record's table hash beside the pointer (null when
   // free), so that probing past other texts and rehashing read no record.
   struct Slot {

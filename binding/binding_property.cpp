@@ -127,9 +127,10 @@ BindingProperty& BindingProperty::operator=(BindingProperty&& other) {
 void BindingProperty::Destroy() {
   if (ownsHeap_ != 0 && heap_ != nullptr && heap_->CanReleaseTree()) {
     heap_->ReleaseTree();
-  } else {
-    ReleasePayload();
+    BindingHeap::DestroyReleased(heap_);
+    return;
   }
+  ReleasePayload();
   if (ownsHeap_ != 0) BindingHeap::Destroy(heap_);
 }
 

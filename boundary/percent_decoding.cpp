@@ -2,25 +2,32 @@
 #include "boundary/percent_decoding.h"
 #include "boundary/ascii.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 
 namespace zun {
 
-namespace {}  // namespace
+namespace {
+
+[[nodiscard]] size_t FirstEscape(std::string_view text) {
+  for (size_t index = 0; index < text.size(); ++index) {
+    if (text[index] == '%' || text[index] == '+') return index;
+  }
+  return text.size();
+}
+
+}  // namespace
 
 std::string PercentDecode(std::string_view text) {
+  size_t index = FirstEscape(text);
+  // Most names and values hold no escape at all.
+  if (index == text.size()) return std::string(text);
   std::string decoded;
   decoded.reserve(text.size());
-  size_t index = 0;
+  decoded.append(text.data(), index);
   while (index < text.size()) {
-    // Runs without escapes are copied whole.
-    size_t runEnd = index;
-    while (runEnd < text.size() && text[runEnd] != '%' && text[runEnd] != '+') ++runEnd;
-    decoded.append(text.data() + index, runEnd - index);
-    index = runEnd;
-    if (index == text.size()) break;
     if (text[index] == '+') {
       decoded += ' ';
     } else if (index + 2 < text.size()) {
@@ -29,7 +36,11 @@ std::string PercentDecode(std::string_view text) {
       decoded += static_cast<char>(byte);
       index += 2;
     }
-    ++index;
+    ++index;  // never past the end: an escape's digits are taken only when both are there
+    // Runs without escapes are copied whole.
+    const size_t runLength = FirstEscape(text.substr(index));
+    decoded.append(text.data() + index, runLength);
+    index += runLength;
   }
   return decoded;
 }
@@ -68,19 +79,21 @@ class QueryNamePositions {
 
 QueryParameters ParseQuery(std::string_view query) {
   QueryParameters parameters;
+  // Room for the pieces up front, but not for thousands of repeats of one name.
+  constexpr size_t kReservedQueryPieces = 16;
+  parameters.reserve(std::min<size_t>(kReservedQueryPieces, std::count(query.begin(), query.end(), '&') + 1));
   QueryNamePositions positions(parameters);
   size_t start = 0;
   while (true) {
     const size_t end = query.find('&', start);
     const std::string_view piece = query.substr(start, end == std::string_view::npos ? end : end - start);
-    const size_t equals = piece.find('=');
+    const size_t equals = std::min(piece.find('='), piece.size());
     std::string name = PercentDecode(piece.substr(0, equals));
-    std::string value =
-        equals == std::string_view::npos ? std::string() : PercentDecode(piece.substr(equals + 1));
+    const std::string_view encodedValue = piece.substr(std::min(equals + 1, piece.size()));
     if (const std::optional<size_t> earlier = positions.Find(name)) {
-      parameters[*earlier].second = std::move(value);
+      parameters[*earlier].second = PercentDecode(encodedValue);
     } else {
-      parameters.emplace_back(std::move(name), std::move(value));
+      parameters.emplace_back(std::move(name), PercentDecode(encodedValue));
     }
     if (end == std::string_view::npos) break;
     start = end + 1;

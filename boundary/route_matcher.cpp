@@ -3,7 +3,8 @@
 // the rest of the path is computed (one bit per position). Then, from the
 // front, each capture takes the longest run its characters allow that ends
 // where the next piece can go on: the first match in the order a backtracking
-// matcher tries them, found without backtracking.
+// matcher tries them, found without backtracking. Templates whose captures
+// can only end at the next '/' (most of them) take one pass from the front.
 #include "boundary/route_matcher.h"
 
 #include <algorithm>
@@ -126,16 +127,64 @@ void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSe
   return end;
 }
 
+// True when every capture stops at '/' and is followed by the end of the
+// template or by a literal that opens with '/' (as in "/items/{id}/parts"):
+// each capture can then only end at the next '/' or the end of the path.
+[[nodiscard]] bool CapturesEndAtSlashes(const std::vector<RoutePiece>& pieces) {
+  for (size_t index = 0; index < pieces.size(); ++index) {
+    const RoutePiece& piece = pieces[index];
+    if (piece.kind == RoutePiece::Kind::Literal) continue;
+    if (piece.kind != RoutePiece::Kind::Segment) return false;
+    if (index + 1 == pieces.size()) continue;
+    const RoutePiece& next = pieces[index + 1];
+    if (next.kind != RoutePiece::Kind::Literal || !next.literal.starts_with('/')) return false;
+  }
+  return true;
+}
+
+// The one match such pieces allow, in a single pass from the front.
+[[nodiscard]] bool MatchSlashDelimited(const std::vector<RoutePiece>& pieces, std::string_view path,
+                                       std::span<std::string_view> captures) {
+  size_t position = 0;
+  size_t captured = 0;
+  for (const RoutePiece& piece : pieces) {
+    const std::string_view rest = path.substr(position);
+    if (piece.kind == RoutePiece::Kind::Literal) {
+      if (!rest.starts_with(piece.literal)) return false;
+      position += piece.literal.size();
+      continue;
+    }
+    const size_t length = std::min(rest.find('/'), rest.size());
+    captures[captured++] = rest.substr(0, length);
+    position += length;
+  }
+  return position == path.size();
+}
+
 }  // namespace
+
+size_t CaptureCount(const std::vector<RoutePiece>& pieces) {
+  return static_cast<size_t>(std::count_if(pieces.begin(), pieces.end(), [](const RoutePiece& piece) {
+    return piece.kind != RoutePiece::Kind::Literal;
+  }));
+}
 
 bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view path,
                       std::vector<std::string_view>& captures) {
+  captures.resize(CaptureCount(pieces));
+  if (MatchRoutePieces(pieces, path, std::span<std::string_view>(captures))) return true;
   captures.clear();
+  return false;
+}
+
+bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view path,
+                      std::span<std::string_view> captures) {
   // Most requests that miss differ in the literal text the template opens with.
   if (!pieces.empty() && pieces.front().kind == RoutePiece::Kind::Literal &&
       !path.starts_with(pieces.front().literal)) {
     return false;
   }
+  if (CapturesEndAtSlashes(pieces)) return MatchSlashDelimited(pieces, path, captures);
   const size_t positions = path.size() + 1;
   PositionSets starts(pieces.size() + 1, positions);
   starts.Set(pieces.size()).Add(path.size());
@@ -147,6 +196,7 @@ bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view pa
   if (!starts.Set(0).Has(0)) return false;
 
   size_t position = 0;
+  size_t captured = 0;
   for (size_t index = 0; index < pieces.size(); ++index) {
     const RoutePiece& piece = pieces[index];
     if (piece.kind == RoutePiece::Kind::Literal) {
@@ -154,7 +204,7 @@ bool MatchRoutePieces(const std::vector<RoutePiece>& pieces, std::string_view pa
       continue;
     }
     const size_t end = LongestCapture(piece.kind, path, position, starts.Set(index + 1));
-    captures.push_back(path.substr(position, end - position));
+    captures[captured++] = path.substr(position, end - position);
     position = end;
   }
   return true;

@@ -85,7 +85,7 @@ ArgumentLocation ArgumentBinder::LocationOf(size_t position) const {
   return position < locations.size() ? locations[position] : ArgumentLocation::Any;
 }
 
-void ArgumentBinder::BindRequestArguments(const NamedTextList& headers, const NamedTexts& pathParameters,
+void ArgumentBinder::BindRequestArguments(const NamedTextList& headers, const NamedTextList& pathParameters,
                                           const NamedTextList& queryParameters) {
   for (size_t position = 0; position < function_.arguments.size(); ++position) {
     const BindingArgument& argument = function_.arguments[position];
@@ -94,29 +94,14 @@ void ArgumentBinder::BindRequestArguments(const NamedTextList& headers, const Na
       values_[position].SetBool(false);
     }
   }
-  // Path parameters come keyed by placeholder; name order makes their first
-  // error independent of the map.
-  std::vector<const NamedTexts::value_type*> pathInOrder;
-  pathInOrder.reserve(pathParameters.size());
-  for (const auto& entry : pathParameters) pathInOrder.push_back(&entry);
-  std::sort(pathInOrder.begin(), pathInOrder.end(),
-            [](const auto* left, const auto* right) { return left->first < right->first; });
   if (!BindEach(headers, ArgumentLocation::Header)) return;
-  if (!BindEach(pathInOrder, ArgumentLocation::Path)) return;
+  if (!BindEach(pathParameters, ArgumentLocation::Path)) return;
   (void)BindEach(queryParameters, ArgumentLocation::Query);
 }
 
 bool ArgumentBinder::BindEach(const NamedTextList& texts, ArgumentLocation source) {
   for (const auto& [name, text] : texts) {
     BindNamedValue(name, text, source);
-    if (!status_.Ok()) return false;
-  }
-  return true;
-}
-
-bool ArgumentBinder::BindEach(std::span<const NamedTexts::value_type* const> texts, ArgumentLocation source) {
-  for (const auto* entry : texts) {
-    BindNamedValue(entry->first, entry->second, source);
     if (!status_.Ok()) return false;
   }
   return true;

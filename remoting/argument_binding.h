@@ -45,7 +45,9 @@ class ArgumentBinder {
   ArgumentBinder(const BindingFunction& function, const RemotingEndpoint& endpoint,
                  std::span<BindingProperty> values, BindingResult& status);
 
-  void BindRequestArguments(const NamedTextList& headers, const NamedTexts& pathParameters,
+  // Path parameters come in name order, so that their first error does not
+  // depend on the template's order of placeholders.
+  void BindRequestArguments(const NamedTextList& headers, const NamedTextList& pathParameters,
                             const NamedTextList& queryParameters);
   void BindNamedValue(std::string_view name, const std::string& text, ArgumentLocation source);
   void AssignTextValue(size_t position, const std::string& text);
@@ -58,7 +60,6 @@ class ArgumentBinder {
  private:
   // Binds each text in turn; false at the first error.
   bool BindEach(const NamedTextList& texts, ArgumentLocation source);
-  bool BindEach(std::span<const NamedTexts::value_type* const> texts, ArgumentLocation source);
   void BindMemberPath(size_t position, std::string_view memberPath, const std::string& text);
   // The element of `target` named by an index segment, or null after
   // recording why the segment is refused.

@@ -2,9 +2,12 @@
 // call through the endpoint's invoker, and the response.
 #include "remoting/handle_request.h"
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,10 +201,41 @@ class PreparedArguments {
   RemotingInvoker* invoker_;
 };
 
+// The values of one call: functions of a few arguments keep them inline,
+// and only as many are made as the function takes.
+class ArgumentValues {
+ public:
+  explicit ArgumentValues(size_t count) {
+    if (count > kInlineValues) {
+      spilled_.resize(count);
+      values_ = spilled_;
+    } else {
+      auto* first = reinterpret_cast<BindingProperty*>(inline_.data());
+      std::uninitialized_default_construct_n(first, count);
+      values_ = std::span<BindingProperty>(first, count);
+    }
+  }
+  ArgumentValues(const ArgumentValues&) = delete;
+  ArgumentValues& operator=(const ArgumentValues&) = delete;
+  ~ArgumentValues() {
+    if (spilled_.empty()) std::destroy(values_.begin(), values_.end());
+  }
+
+  [[nodiscard]] std::span<BindingProperty> Span() const { return values_; }
+
+ private:
+  static constexpr size_t kInlineValues = 8;
+
+  alignas(BindingProperty) std::array<std::byte, kInlineValues * sizeof(BindingProperty)> inline_;
+  std::vector<BindingProperty> spilled_;
+  std::span<BindingProperty> values_;
+};
+
 void CallFunction(BindingContext& context, const RequestMatch& match, ResponseRecord& response,
                   const IncomingRequest& request) {
   RemotingResult result;
-  std::vector<BindingProperty> values(match.function->arguments.size());
+  const ArgumentValues arguments(match.function->arguments.size());
+  const std::span<BindingProperty> values = arguments.Span();
   const NamedTexts delivered = DeliveredHeaders(request);
   BindArguments(match, request, delivered, values, result.result);
   PreparedArguments prepared(match.endpoint->invoker.get());

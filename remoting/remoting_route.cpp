@@ -1,6 +1,9 @@
 // Route building and the choice of a route for a request.
 #include "remoting/remoting_route.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "binding/binding_function.h"
@@ -12,13 +15,26 @@ namespace zun {
 
 namespace {
 
+// Templates with more placeholders than this keep their captures in
+// general memory.
+constexpr size_t kInlineCaptures = 8;
+
 // Fills `parameters` from the path when the route matches it.
 [[nodiscard]] bool MatchPath(const CompiledRoute& route, std::string_view path, PathParameters& parameters) {
   if (route.exact) return path == route.exactPath;
-  std::vector<std::string_view> captures;
+  std::array<std::string_view, kInlineCaptures> inlineCaptures;
+  std::vector<std::string_view> spilledCaptures;
+  std::span<std::string_view> captures(inlineCaptures);
+  const size_t captureCount = CaptureCount(route.pieces);
+  if (captureCount > kInlineCaptures) {
+    spilledCaptures.resize(captureCount);
+    captures = spilledCaptures;
+  }
+  captures = captures.first(captureCount);
   if (!MatchRoutePieces(route.pieces, path, captures)) return false;
+  parameters.reserve(std::min(captures.size(), route.placeholders.size()));
   for (size_t index = 0; index < captures.size() && index < route.placeholders.size(); ++index) {
-    parameters.insert_or_assign(route.placeholders[index].name, PercentDecode(captures[index]));
+    SetPathParameter(parameters, route.placeholders[index].name, PercentDecode(captures[index]));
   }
   return true;
 }
@@ -35,6 +51,19 @@ namespace {
 }
 
 }  // namespace
+
+void SetPathParameter(PathParameters& parameters, std::string_view name, std::string value) {
+  const auto place =
+      std::lower_bound(parameters.begin(), parameters.end(), name,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  if (place == parameters.end()) {
+    parameters.emplace_back(std::string(name), std::move(value));
+  } else if (place->first == name) {
+    place->second = std::move(value);
+  } else {
+    parameters.emplace(place, std::string(name), std::move(value));
+  }
+}
 
 std::string_view EndpointTemplate(const RemotingEndpoint& endpoint) {
   if (!endpoint.pathTemplate.empty() || endpoint.function == nullptr) return endpoint.pathTemplate;

@@ -15,8 +15,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "boundary/percent_decoding.h"
 #include "boundary/route_template.h"
 #include "boundary/wire_codes.h"
 
@@ -25,7 +25,12 @@ namespace zun {
 struct BindingFunction;
 struct RemotingEndpoint;
 
-using PathParameters = std::unordered_map<std::string, std::string>;
+// Decoded path parameters in name order, one per name: a route has a
+// handful, so a sorted list costs less than a map built for every request.
+using PathParameters = NamedTextList;
+
+// Stores `value` under `name`, replacing the value of an equal name.
+void SetPathParameter(PathParameters& parameters, std::string_view name, std::string value);
 
 struct RemotingRoute {
   const BindingFunction* function = nullptr;

@@ -111,6 +111,13 @@ TEST(MatchRoutesTest, MatchesPathsAndDecodesParameters) {
       // A Rest capture stops at line terminators; a Segment does not.
       {__LINE__, "/{+a}", "/x\ny", false, ""},
       {__LINE__, "/{a}", "/x\ny", true, "a=x\ny"},
+      // Captures that end at the next '/': one match or none.
+      {__LINE__, "/items/{id}/parts/{part}", "/items/4/parts/x%2Fy", true, "id=4;part=x/y"},
+      {__LINE__, "/items/{id}/parts", "/items/4/2/parts", false, ""},
+      {__LINE__, "/items/{id}", "/items/", true, "id="},
+      {__LINE__, "/items/{id}", "/items/4/", false, ""},
+      {__LINE__, "/{a}/{b}", "/x//", false, ""},
+      {__LINE__, "/{b}/{a}", "/1/2", true, "a=2;b=1"},
       // Equal names: the later capture wins.
       {__LINE__, "/{x}/{x}", "/1/2", true, "x=2"},
       // Names shifted by a stray '}': the first capture goes to the nameless entry.
@@ -310,6 +317,11 @@ TEST(PercentDecodeTest, DecodesEscapesAndPluses) {
       {__LINE__, "%41%42c", "ABc"},
       {__LINE__, "%00x", std::string("\0x", 2)},
       {__LINE__, "%ff", "\xff"},
+      {__LINE__, "", ""},
+      {__LINE__, "plain", "plain"},
+      {__LINE__, "a+", "a "},
+      {__LINE__, "ab%41", "abA"},
+      {__LINE__, "%41+%", "A "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
