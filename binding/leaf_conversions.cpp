@@ -60,13 +60,37 @@ Parse ParseText(std::string_view text, Number& number, Parser parser) {
   return error == ERANGE ? Parse::Range : Parse::Accepted;
 }
 
+// Up to 18 decimal digits without a leading zero (the texts that arrive by
+// far the most often) read the same in every base strtoll may choose and
+// cannot overflow: they are read here without its locale and errno.
+constexpr size_t kPlainDecimalDigits = 18;
+
+[[nodiscard]] bool ReadPlainDecimal(std::string_view digits, uint64_t& number) {
+  if (digits.empty() || digits.size() > kPlainDecimalDigits || (digits[0] == '0' && digits.size() > 1)) {
+    return false;
+  }
+  uint64_t value = 0;
+  for (const char character : digits) {
+    if (character < '0' || character > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(character - '0');
+  }
+  number = value;
+  return true;
+}
+
 Parse ParseSigned(std::string_view text, int64_t& number) {
+  const bool negative = text.starts_with('-');
+  if (uint64_t magnitude = 0; ReadPlainDecimal(text.substr(negative ? 1 : 0), magnitude)) {
+    number = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return Parse::Accepted;
+  }
   return ParseText(text, number, [](const char* begin, char** end) {
     return static_cast<int64_t>(std::strtoll(begin, end, 0));
   });
 }
 
 Parse ParseUnsigned(std::string_view text, uint64_t& number) {
+  if (ReadPlainDecimal(text, number)) return Parse::Accepted;
   const Parse parse = ParseText(text, number, [](const char* begin, char** end) {
     return static_cast<uint64_t>(std::strtoull(begin, end, 0));
   });
