@@ -18,10 +18,19 @@ namespace {
   return text.size();
 }
 
+// Texts this long are searched by the library's vectorised search instead.
+constexpr size_t kLongText = 64;
+
+// The first escape of the whole text, in two linear passes for a long one.
+[[nodiscard]] size_t FirstEscapeOfText(std::string_view text) {
+  if (text.size() < kLongText) return FirstEscape(text);
+  return std::min({text.find('%'), text.find('+'), text.size()});
+}
+
 }  // namespace
 
 std::string PercentDecode(std::string_view text) {
-  size_t index = FirstEscape(text);
+  size_t index = FirstEscapeOfText(text);
   // Most names and values hold no escape at all.
   if (index == text.size()) return std::string(text);
   std::string decoded;

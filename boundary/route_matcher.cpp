@@ -4,7 +4,8 @@
 // front, each capture takes the longest run its characters allow that ends
 // where the next piece can go on: the first match in the order a backtracking
 // matcher tries them, found without backtracking. Templates whose captures
-// can only end at the next '/' (most of them) take one pass from the front.
+// can only end at the next '/' or the path's end (most of them) take one
+// pass from the front.
 #include "boundary/route_matcher.h"
 
 #include <algorithm>
@@ -128,14 +129,15 @@ void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSe
 }
 
 // True when every capture stops at '/' and is followed by the end of the
-// template or by a literal that opens with '/' (as in "/items/{id}/parts"):
-// each capture can then only end at the next '/' or the end of the path.
+// template or by a literal that opens with '/' (as in "/items/{id}/parts"),
+// except that the last piece may be a Rest capture: each capture can then
+// only end at the next '/' or the end of the path.
 [[nodiscard]] bool CapturesEndAtSlashes(const std::vector<RoutePiece>& pieces) {
   for (size_t index = 0; index < pieces.size(); ++index) {
     const RoutePiece& piece = pieces[index];
     if (piece.kind == RoutePiece::Kind::Literal) continue;
-    if (piece.kind != RoutePiece::Kind::Segment) return false;
     if (index + 1 == pieces.size()) continue;
+    if (piece.kind != RoutePiece::Kind::Segment) return false;
     const RoutePiece& next = pieces[index + 1];
     if (next.kind != RoutePiece::Kind::Literal || !next.literal.starts_with('/')) return false;
   }
@@ -153,6 +155,12 @@ void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSe
       if (!rest.starts_with(piece.literal)) return false;
       position += piece.literal.size();
       continue;
+    }
+    if (piece.kind == RoutePiece::Kind::Rest) {
+      // The last piece: it takes the rest of the path if no line ends in it.
+      if (rest.find('\n') != std::string_view::npos || rest.find('\r') != std::string_view::npos) return false;
+      captures[captured++] = rest;
+      return true;
     }
     const size_t length = std::min(rest.find('/'), rest.size());
     captures[captured++] = rest.substr(0, length);

@@ -118,6 +118,10 @@ TEST(MatchRoutesTest, MatchesPathsAndDecodesParameters) {
       {__LINE__, "/items/{id}", "/items/4/", false, ""},
       {__LINE__, "/{a}/{b}", "/x//", false, ""},
       {__LINE__, "/{b}/{a}", "/1/2", true, "a=2;b=1"},
+      {__LINE__, "/items/{id}/files/{+path}", "/items/4/files/a/b%20c", true, "id=4;path=a/b c"},
+      {__LINE__, "/items/{id}/{+rest}", "/items/4/", true, "id=4;rest="},
+      {__LINE__, "/items/{id}/{+rest}", "/items/4/a\rb", false, ""},
+      {__LINE__, "/items/{id}/{+rest}", "/items/4", false, ""},
       // Equal names: the later capture wins.
       {__LINE__, "/{x}/{x}", "/1/2", true, "x=2"},
       // Names shifted by a stray '}': the first capture goes to the nameless entry.
@@ -322,6 +326,8 @@ TEST(PercentDecodeTest, DecodesEscapesAndPluses) {
       {__LINE__, "a+", "a "},
       {__LINE__, "ab%41", "abA"},
       {__LINE__, "%41+%", "A "},
+      {__LINE__, std::string(70, 'x') + "+%41", std::string(70, 'x') + " A"},
+      {__LINE__, std::string(70, 'x') + "%4", std::string(70, 'x') + "4"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
