@@ -158,7 +158,8 @@ void FillStarts(const RoutePiece& piece, std::string_view path, const PositionSe
     }
     if (piece.kind == RoutePiece::Kind::Rest) {
       // The last piece: it takes the rest of the path if no line ends in it.
-      if (rest.find('\n') != std::string_view::npos || rest.find('\r') != std::string_view::npos) return false;
+      if (rest.find('\n') != std::string_view::npos || rest.find('\r') != std::string_view::npos)
+        return false;
       captures[captured++] = rest;
       return true;
     }
