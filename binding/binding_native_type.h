@@ -15,7 +15,10 @@ namespace zun {
 //   string to the element type.
 using BindingNativeType = NativeTypeCode;
 
-// "bool", "int8", ... "map"; "" for 0 and for any code outside 1..19.
-[[nodiscard]] const char* BindingNativeTypeName(BindingNativeType code);
+// "bool", "int8", ... "map"; "" for 0 and for any code outside 1..19: the
+// wire's names of the codes.
+[[nodiscard]] constexpr const char* BindingNativeTypeName(BindingNativeType code) {
+  return NativeTypeName(code);
+}
 
 }  // namespace zun

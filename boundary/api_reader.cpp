@@ -9,9 +9,6 @@ namespace zun {
 
 namespace {
 
-constexpr std::array<const char*, WireWord(kLastNativeTypeCode) + 1> kTypeNames = {
-    "",      "bool",   "int8",   "uint8",  "int16", "uint16", "int32", "uint32", "int64",    "uint64",
-    "float", "double", "string", "object", "blob",  "vector", "enum",  "struct", "callback", "map"};
 constexpr std::array<const char*, WireWord(kLastArgumentLocation) + 1> kLocationNames = {
     "any", "query", "path", "direct", "header", "body"};
 
@@ -42,11 +39,6 @@ std::vector<ArgumentLocation> FunctionArgumentLocations(const ApiFunction& funct
                      locations[index] = CodeOfWord(location.location, kLastArgumentLocation);
                    });
   return locations;
-}
-
-const char* NativeTypeName(NativeTypeCode code) {
-  const uint32_t word = WireWord(code);
-  return word < kTypeNames.size() ? kTypeNames[word] : "";
 }
 
 const char* ArgumentLocationName(ArgumentLocation location) {

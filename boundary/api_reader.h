@@ -41,8 +41,7 @@ void ForEachApiRecord(const Record* first, uint32_t count, Visit visit) {
 // record, and unknown codes, read as Any.
 [[nodiscard]] std::vector<ArgumentLocation> FunctionArgumentLocations(const ApiFunction& function);
 
-// "bool", "int8", ... "map" for the native type codes; "" for None.
-[[nodiscard]] const char* NativeTypeName(NativeTypeCode code);
+// NativeTypeName (wire_codes.h) of a record's word.
 [[nodiscard]] inline const char* NativeTypeNameOfWord(uint32_t word) {
   return NativeTypeName(CodeOfWord(word, kLastNativeTypeCode));
 }

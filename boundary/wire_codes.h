@@ -1,8 +1,10 @@
-// The codes the records carry for methods, native types, argument locations
-// and body formats: named once here, for plugins and hosts alike.
+// The codes the records and the core's functions carry for methods, native
+// types, argument locations, body formats and log levels, and the names by
+// which both sides show them: named once here, for plugins and hosts alike.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace zun {
 
@@ -61,10 +63,19 @@ enum class WireBodyFormat : uint32_t {
   MessagePack = 3,
 };
 
+// The severity a plugin gives a log line it hands to the core.
+enum class LogLevel : int32_t {
+  Okay = 0,    // routine progress
+  Warn = 1,    // something unexpected that the framework worked around
+  Error = 2,   // an operation failed
+  Always = 3,  // shown whatever the level filters say
+};
+
 inline constexpr HttpMethod kLastHttpMethod = HttpMethod::Other;
 inline constexpr NativeTypeCode kLastNativeTypeCode = NativeTypeCode::Map;
 inline constexpr ArgumentLocation kLastArgumentLocation = ArgumentLocation::Body;
 inline constexpr WireBodyFormat kLastWireBodyFormat = WireBodyFormat::MessagePack;
+inline constexpr LogLevel kLastLogLevel = LogLevel::Always;
 
 // The word a record carries for a code.
 template <typename Code>
@@ -76,6 +87,28 @@ template <typename Code>
 template <typename Code>
 [[nodiscard]] constexpr Code CodeOfWord(uint32_t word, Code last) {
   return word <= WireWord(last) ? static_cast<Code>(word) : Code{};
+}
+
+// The names of the native types and of the log levels, indexed by code.
+inline constexpr const char* kNativeTypeNames[] = {
+    "",      "bool",   "int8",   "uint8",  "int16", "uint16", "int32", "uint32", "int64",    "uint64",
+    "float", "double", "string", "object", "blob",  "vector", "enum",  "struct", "callback", "map"};
+inline constexpr const char* kLogLevelNames[] = {"okay", "warn", "error", "always"};
+static_assert(std::size(kNativeTypeNames) == WireWord(kLastNativeTypeCode) + 1);
+static_assert(std::size(kLogLevelNames) == WireWord(kLastLogLevel) + 1);
+
+// "bool", "int8", ... "map" for the native type codes; "" for None and for
+// any code outside the enumeration.
+[[nodiscard]] constexpr const char* NativeTypeName(NativeTypeCode code) {
+  const uint32_t word = WireWord(code);
+  return word < std::size(kNativeTypeNames) ? kNativeTypeNames[word] : "";
+}
+
+// "okay", "warn", "error", "always" for the levels' codes; nullptr for any
+// other code, which each side shows in its own way.
+[[nodiscard]] constexpr const char* LogLevelName(int32_t level) {
+  return level >= 0 && level < static_cast<int32_t>(std::size(kLogLevelNames)) ? kLogLevelNames[level]
+                                                                               : nullptr;
 }
 
 }  // namespace zun

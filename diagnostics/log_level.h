@@ -1,16 +1,11 @@
-// Severity of a log message, and its six-character label.
+// Severity of a log message, and its six-character label. The levels and
+// their names are the wire's (boundary/wire_codes.h): a plugin hands the
+// level to the core with each line, and a host shows it by that name.
 #pragma once
 
-#include <cstdint>
+#include "boundary/wire_codes.h"
 
 namespace zun {
-
-enum class LogLevel : int32_t {
-  Okay = 0,    // routine progress
-  Warn = 1,    // something unexpected that the framework worked around
-  Error = 2,   // an operation failed
-  Always = 3,  // shown whatever the level filters say
-};
 
 // "  OKAY", "  WARN", " ERROR", "ALWAYS"; "   ???" for a value outside the enumeration.
 [[nodiscard]] const char* LogLevelLabel(LogLevel level);

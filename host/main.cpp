@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   std::shared_ptr<LogStream> liveLog = line.command == "serve" ? AttachLiveLog(host.Log()) : nullptr;
   const unsigned failed = host.LoadAll(line.plugins, line.core);
   if (host.Plugins().empty()) {
-    host.Log().Host(HostLogLevel::Error, "%s", messages::kNoPluginLoaded);
+    host.Log().Host(zun::LogLevel::Error, "%s", messages::kNoPluginLoaded);
     return 1;
   }
   int status = 0;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "boundary/wire_codes.h"
+
 namespace zun::host {
 
 namespace {
@@ -51,10 +53,9 @@ std::string ApplyMilliseconds(const char* name, const std::string& value, std::c
 }
 
 std::string ApplyLevel(ParseState& state, const std::string& value) {
-  static const char* const kNames[] = {"okay", "warn", "error", "always"};
-  for (int i = 0; i < 4; ++i) {
-    if (value == kNames[i]) {
-      state.line.logLevel = i;
+  for (int32_t level = 0; LogLevelName(level) != nullptr; ++level) {
+    if (value == LogLevelName(level)) {
+      state.line.logLevel = level;
       return {};
     }
   }

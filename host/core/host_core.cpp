@@ -51,7 +51,7 @@ unsigned HostCore::DeliverEvent(const std::string& eventName, const FlatValue& p
     std::shared_lock<std::shared_mutex> running(deliveries_);
     reached = subscriptions_.Deliver(eventName, payload);
   }
-  log_.Host(HostLogLevel::Okay, messages::kDelivered, eventName.c_str(), reached);
+  log_.Host(LogLevel::Okay, messages::kDelivered, eventName.c_str(), reached);
   return reached;
 }
 
@@ -80,7 +80,7 @@ void HostCore::SendRequestEntry(const CoreFunctions* self, ResponseRecord* respo
 
 void HostCore::AnswerItself(const Link& link, ResponseRecord* response, const IncomingRequest* request) {
   const std::string method(RequestMethodText(request->method, request->methodName));
-  log_.Host(HostLogLevel::Okay, messages::kOutgoingRequest, link.pluginName.c_str(), method.c_str(),
+  log_.Host(LogLevel::Okay, messages::kOutgoingRequest, link.pluginName.c_str(), method.c_str(),
             request->path != nullptr ? request->path : "", ArgumentsJson(*request).c_str());
   std::memset(response, 0, sizeof(*response));
   response->statusCode = 200;
@@ -103,14 +103,14 @@ void HostCore::SubscribeEntry(const CoreFunctions* self, const char* name, uintp
   Link& link = LinkOf(self);
   link.core->subscriptions_.Subscribe(
       {name, link.pluginName, &link.interface, coreContext, deliver, deliveryContext, flag});
-  link.core->log_.Host(HostLogLevel::Okay, messages::kSubscribed, link.pluginName.c_str(), name);
+  link.core->log_.Host(LogLevel::Okay, messages::kSubscribed, link.pluginName.c_str(), name);
 }
 
 void HostCore::UnsubscribeEntry(const CoreFunctions* self, const char* name, uintptr_t coreContext) {
   if (name == nullptr) return;
   Link& link = LinkOf(self);
   if (link.core->subscriptions_.Unsubscribe(name, &link.interface, coreContext)) {
-    link.core->log_.Host(HostLogLevel::Okay, messages::kUnsubscribed, link.pluginName.c_str(), name);
+    link.core->log_.Host(LogLevel::Okay, messages::kUnsubscribed, link.pluginName.c_str(), name);
   }
 }
 

@@ -19,17 +19,8 @@ ZUN_HOST_PRINTF(1, 0) std::string VPrintf(const char* format, va_list arguments)
 }  // namespace
 
 std::string HostLogLevelName(int32_t level) {
-  switch (static_cast<HostLogLevel>(level)) {
-    case HostLogLevel::Okay:
-      return "okay";
-    case HostLogLevel::Warn:
-      return "warn";
-    case HostLogLevel::Error:
-      return "error";
-    case HostLogLevel::Always:
-      return "always";
-  }
-  return "level " + std::to_string(level);
+  const char* name = LogLevelName(level);
+  return name != nullptr ? name : "level " + std::to_string(level);
 }
 
 std::string Printf(const char* format, ...) {
@@ -43,14 +34,14 @@ std::string Printf(const char* format, ...) {
 void HostLog::Write(const std::string& source, int32_t level, const std::string& text) {
   const LogLine line{source, level, text};
   std::lock_guard<std::mutex> guard(lock_);
-  if (level >= minimum_ || level == static_cast<int32_t>(HostLogLevel::Always)) {
+  if (level >= minimum_ || level == static_cast<int32_t>(LogLevel::Always)) {
     std::fprintf(stderr, "[%s] %s| %s\n", source.c_str(), HostLogLevelName(level).c_str(), text.c_str());
     std::fflush(stderr);
   }
   for (const Listener& listener : listeners_) listener(line);
 }
 
-void HostLog::Host(HostLogLevel level, const char* format, ...) {
+void HostLog::Host(LogLevel level, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   const std::string text = VPrintf(format, arguments);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "boundary/wire_codes.h"
+
 // Lets the compiler check printf-style arguments; on Windows the C++ runtime
 // formats with the MinGW printf, which knows the C99 sizes (%zu, %lld).
 #if defined(_WIN32)
@@ -18,10 +20,8 @@
 
 namespace zun::host {
 
-// The plugin log levels as the plugins send them, and the host's own lines.
-enum class HostLogLevel : int32_t { Okay = 0, Warn = 1, Error = 2, Always = 3 };
-
-// "okay", "warn", "error", "always"; "level <n>" for anything else.
+// The name of a level as the plugins send it (LogLevelName, wire_codes.h);
+// "level <n>" for anything else. The host's own lines use the same levels.
 [[nodiscard]] std::string HostLogLevelName(int32_t level);
 
 struct LogLine {
@@ -38,7 +38,7 @@ class HostLog {
   void SetMinimumLevel(int32_t minimum) { minimum_ = minimum; }
   void Write(const std::string& source, int32_t level, const std::string& text);
   // A host line made from a printf format.
-  void Host(HostLogLevel level, const char* format, ...) ZUN_HOST_PRINTF(3, 4);
+  void Host(LogLevel level, const char* format, ...) ZUN_HOST_PRINTF(3, 4);
   void AddListener(Listener listener);
 
  private:

@@ -41,12 +41,12 @@ unsigned PluginHost::LoadAll(const std::vector<PluginSpec>& specs, const CoreVer
   for (const PluginSpec& spec : specs) {
     Expected<std::shared_ptr<LoadedPlugin>> loaded = LoadOne(spec);
     if (!loaded) {
-      log_.Host(HostLogLevel::Error, "%s", loaded.Error().c_str());
+      log_.Host(LogLevel::Error, "%s", loaded.Error().c_str());
       ++failed;
       continue;
     }
     std::shared_ptr<LoadedPlugin> plugin = std::move(*loaded);
-    log_.Host(HostLogLevel::Okay, messages::kLoaded, plugin->Name().c_str(), spec.path.c_str(),
+    log_.Host(LogLevel::Okay, messages::kLoaded, plugin->Name().c_str(), spec.path.c_str(),
               plugin->ApiVersion().c_str(), plugin->Description().functionCount);
     next->served.push_back(Served{spec, std::move(plugin)});
   }
@@ -63,7 +63,7 @@ void PluginHost::UnloadAll() {
   for (const Served& served : last->served) {
     if (served.plugin->Unloaded()) continue;
     served.plugin->Unload();
-    log_.Host(HostLogLevel::Okay, messages::kUnloaded, served.plugin->Name().c_str());
+    log_.Host(LogLevel::Okay, messages::kUnloaded, served.plugin->Name().c_str());
   }
   last.reset();
   RetireReplaced();
@@ -78,7 +78,7 @@ ReloadOutcome PluginHost::Reload(const std::string& path) {
   const std::shared_ptr<LoadedPlugin> old = found->plugin;
   Expected<std::shared_ptr<LoadedPlugin>> loaded = LoadOne(found->spec);
   if (!loaded) {
-    log_.Host(HostLogLevel::Error, messages::kKeptServing, path.c_str(), old->Name().c_str(),
+    log_.Host(LogLevel::Error, messages::kKeptServing, path.c_str(), old->Name().c_str(),
               loaded.Error().c_str());
     return {false, old->Name(), loaded.Error(), ""};
   }
@@ -89,7 +89,7 @@ ReloadOutcome PluginHost::Reload(const std::string& path) {
   Install(std::move(next));
   // Events go to the new module from now on, while requests finish on the old.
   core_.ForgetInstance(old->Core());
-  log_.Host(HostLogLevel::Okay, messages::kReloaded, fresh->Name().c_str(), path.c_str(),
+  log_.Host(LogLevel::Okay, messages::kReloaded, fresh->Name().c_str(), path.c_str(),
             fresh->ApiVersion().c_str(), fresh->Description().functionCount, old->Name().c_str());
   return {true, fresh->Name(), "", old->Name()};
 }
@@ -108,7 +108,7 @@ void PluginHost::RetireReplaced() {
     core_.ReleaseInterface(replaced.plugin->Core());
     delete replaced.plugin;
     ModuleCopies::Remove(replaced.copy);
-    if (wasServing) log_.Host(HostLogLevel::Okay, messages::kRetired, name.c_str());
+    if (wasServing) log_.Host(LogLevel::Okay, messages::kRetired, name.c_str());
   }
 }
 
@@ -225,7 +225,7 @@ bool PluginHost::RouteOutgoing(const std::string& caller, ResponseRecord* respon
   // The caller reads the status as an HTTP client would: the status the
   // host answers over HTTP.
   response->statusCode = static_cast<uint32_t>(AnsweredStatus(*response));
-  log_.Host(HostLogLevel::Okay, messages::kRoutedRequest, caller.c_str(), method.c_str(),
+  log_.Host(LogLevel::Okay, messages::kRoutedRequest, caller.c_str(), method.c_str(),
             request->path != nullptr ? request->path : "", lookup.route->plugin->Name().c_str(),
             lookup.route->function->name != nullptr ? lookup.route->function->name : "");
   return true;

@@ -29,8 +29,7 @@ namespace {
 // Reloads each module file that changes and tells the live log how it went.
 std::unique_ptr<ModuleWatcher> WatchModules(PluginHost& host, const std::shared_ptr<LogStream>& liveLog) {
   const std::vector<std::string> paths = host.ModulePaths();
-  for (const std::string& path : paths)
-    host.Log().Host(HostLogLevel::Okay, messages::kWatching, path.c_str());
+  for (const std::string& path : paths) host.Log().Host(LogLevel::Okay, messages::kWatching, path.c_str());
   return std::make_unique<ModuleWatcher>(
       paths, kWatchInterval,
       [&host, liveLog](const std::string& path) {
@@ -49,7 +48,7 @@ int Serve(PluginHost& host, const ServeOptions& options, std::shared_ptr<LogStre
   HttpServer server(front, options.limits);
   const Expected<uint16_t> port = server.Listen(static_cast<uint16_t>(options.port));
   if (!port) {
-    host.Log().Host(HostLogLevel::Error, messages::kCannotListen, options.port, port.Error().c_str());
+    host.Log().Host(LogLevel::Error, messages::kCannotListen, options.port, port.Error().c_str());
     return 1;
   }
   std::printf(messages::kListening, static_cast<int>(*port));
@@ -57,11 +56,11 @@ int Serve(PluginHost& host, const ServeOptions& options, std::shared_ptr<LogStre
   std::fflush(stdout);
   const std::unique_ptr<ModuleWatcher> watcher = options.watch ? WatchModules(host, liveLog) : nullptr;
   server.SetStoppingHook([&host, liveLog] {
-    host.Log().Host(HostLogLevel::Always, "%s", messages::kStopping);
+    host.Log().Host(LogLevel::Always, "%s", messages::kStopping);
     liveLog->Close();  // open live logs end, so stopping waits for none
   });
   server.Run();
-  host.Log().Host(HostLogLevel::Always, "%s", messages::kStopped);
+  host.Log().Host(LogLevel::Always, "%s", messages::kStopped);
   return 0;
 }
 

@@ -18,7 +18,14 @@ class LoadedModule {
   LoadedModule() : library_(dlopen(ZUN_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL)) {
     if (library_ != nullptr) load_ = reinterpret_cast<LoadZunPartiesFn>(dlsym(library_, "load_zun_parties"));
   }
-  // The module stays mapped, as a core keeps it until it exits.
+  // Closed again, so that no handle outlives the test: a later test watches
+  // the module leave memory once its last handle is closed.
+  ~LoadedModule() {
+    if (library_ != nullptr) dlclose(library_);
+  }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
   [[nodiscard]] bool Loaded() const { return load_ != nullptr; }
   void Load(PluginHandshake& handshake) const { load_(&handshake); }
 

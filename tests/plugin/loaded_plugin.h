@@ -1,6 +1,7 @@
 // A plugin module loaded and entered the way the core does it: dlopen, its
-// one export, the handshake; unloaded through its callback table at the end
-// (the library itself stays mapped).
+// one export, the handshake; unloaded through its callback table and closed
+// at the end, so that no handle outlives the test and a later test can watch
+// the module leave memory.
 #pragma once
 
 #include <dlfcn.h>
@@ -15,10 +16,9 @@ namespace zun {
 
 class LoadedPlugin {
  public:
-  LoadedPlugin(const char* path, const char* entry) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    auto load = reinterpret_cast<LoadZunPartiesFn>(dlsym(library, entry));
+  LoadedPlugin(const char* path, const char* entry) : library_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) return;
+    auto load = reinterpret_cast<LoadZunPartiesFn>(dlsym(library_, entry));
     if (load == nullptr) return;
     handshake_ = PluginHandshake{18, 0, 0, nullptr, nullptr, nullptr, nullptr};
     load(&handshake_);
@@ -26,6 +26,7 @@ class LoadedPlugin {
   ~LoadedPlugin() {
     const PluginCallbacks* callbacks = handshake_.callbacks;
     if (callbacks != nullptr) callbacks->Unload(handshake_.plugin);
+    if (library_ != nullptr) dlclose(library_);
   }
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
@@ -34,6 +35,7 @@ class LoadedPlugin {
   [[nodiscard]] std::string Name() const { return handshake_.name == nullptr ? "" : handshake_.name; }
 
  private:
+  void* library_;
   PluginHandshake handshake_{};
 };
 

@@ -175,6 +175,12 @@ TEST(ModuleUnloadTest, LoadAndCloseCyclesGiveBackEveryHeapBlock) {
   constexpr int kCycles = 5;
   for (const LifeCase& row : rows) {
     SCOPED_TRACE(row.name);
+    // A handle another test left open keeps the module mapped through every
+    // life: say so once rather than after each close.
+    void* held = dlopen(row.module, RTLD_NOW | RTLD_NOLOAD);
+    if (held != nullptr) dlclose(held);
+    ASSERT_EQ(held, nullptr) << row.module
+                             << " is already open in this process: an earlier test kept a handle";
     for (int i = 0; i < kSettlingLives; ++i) LiveOnce(row, coreThread);
     size_t left = 0;
     for (int window = 0; window < kWindows; ++window) {

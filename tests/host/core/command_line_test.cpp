@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/host_log.h"
+
 namespace zun::host {
 namespace {
 
@@ -33,6 +35,23 @@ TEST(CommandLineTest, CommandsTakeTheirOptionsAndPlugins) {
   EXPECT_EQ(openapi.command, "openapi");
   EXPECT_EQ(openapi.pluginName, "zun-party-demo");
   EXPECT_EQ(openapi.plugins.size(), 2u);
+}
+
+// --log-level takes the levels by the names the log shows them by.
+TEST(CommandLineTest, LogLevelsAreNamedAsTheLogShowsThem) {
+  const struct {
+    const char* name;
+    int32_t level;
+  } rows[] = {{"okay", 0}, {"warn", 1}, {"error", 2}, {"always", 3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string error;
+    EXPECT_EQ(Parse({"serve", "--log-level", row.name, "x.so"}, &error).logLevel, row.level);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(HostLogLevelName(row.level), row.name);
+  }
+  EXPECT_EQ(HostLogLevelName(4), "level 4");
+  EXPECT_EQ(HostLogLevelName(-1), "level -1");
 }
 
 TEST(CommandLineTest, ServeTakesEveryLimit) {
