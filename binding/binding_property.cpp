@@ -261,6 +261,13 @@ void BindingProperty::Reallocate(size_t capacity) {
 }
 
 BindingProperty& BindingProperty::ElementSlow(size_t index) {
+  // Most collections come here once, for their first element, which comes
+  // with the header.
+  if (Kind() == BindingKind::Collection && payload_.elements == nullptr && index == 0) {
+    BindingElements& elements = ElementStorage();
+    elements.size = 1;
+    return *new (elements.data) BindingProperty(ChildKey(heap_));
+  }
   MakeCollection();
   BindingElements& elements = ElementStorage();
   if (index < elements.size) return elements.data[index];
