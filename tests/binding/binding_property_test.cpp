@@ -237,14 +237,29 @@ TEST(BindingPropertyTest, ReadingAMissingMemberDoesNotAddIt) {
   EXPECT_EQ(&std::as_const(scalar).Element(0), &BindingProperty::EmptyValue());
 }
 
+// From an Empty value, and from a collection that has no element yet (and so
+// no header): element 0 takes a shorter way there than any later one.
 TEST(BindingPropertyTest, WritingAnElementPastTheEndFillsWithEmpty) {
-  BindingProperty value;
-  value.Element(5).SetSigned(5);
-  ASSERT_EQ(value.Size(), 6u);
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(value.Element(i).Kind(), BindingKind::Empty) << i;
-  EXPECT_EQ(std::as_const(value).Element(5).GetSigned(), 5);
-  EXPECT_EQ(&std::as_const(value).Element(6), &BindingProperty::EmptyValue());
-  EXPECT_EQ(value.Size(), 6u);
+  for (const bool madeCollection : {false, true}) {
+    SCOPED_TRACE(madeCollection ? "made collection" : "Empty value");
+    BindingProperty value;
+    if (madeCollection) value.MakeCollection();
+    value.Element(5).SetSigned(5);
+    ASSERT_EQ(value.Size(), 6u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(value.Element(i).Kind(), BindingKind::Empty) << i;
+    EXPECT_EQ(std::as_const(value).Element(5).GetSigned(), 5);
+    EXPECT_EQ(&std::as_const(value).Element(6), &BindingProperty::EmptyValue());
+    EXPECT_EQ(value.Size(), 6u);
+
+    BindingProperty first;
+    if (madeCollection) first.MakeCollection();
+    first.Element(0).SetSigned(7);
+    first.Append().SetSigned(8);
+    first.Append().SetSigned(9);
+    ASSERT_EQ(first.Size(), 3u);
+    EXPECT_EQ(first.Element(0).GetSigned(), 7);
+    EXPECT_EQ(first.Element(2).GetSigned(), 9);
+  }
 }
 
 TEST(BindingPropertyTest, SetterReplacesAContainerAndMakeKeepsIt) {
