@@ -211,11 +211,9 @@ void BindingProperty::SetEnum(int32_t value, const StaticTypeId* type) {
   kind_ = static_cast<uint8_t>(BindingKind::Enum);
 }
 
-void BindingProperty::MakeCollection() {
+void BindingProperty::MakeCollectionOfOther() {
   if (Kind() == BindingKind::Collection) return;
   Reset();
-  // The header comes with the first element: empty collections, common in
-  // documents, cost no block.
   (void)EnsureHeap();
   payload_.elements = nullptr;
   kind_ = static_cast<uint8_t>(BindingKind::Collection);
@@ -228,11 +226,9 @@ void BindingProperty::MakeStructure() {
   kind_ = static_cast<uint8_t>(BindingKind::Structure);
 }
 
-void BindingProperty::Reserve(size_t count) {
+void BindingProperty::ReserveBeyondHeader(size_t count) {
   if (Kind() != BindingKind::Collection) return;
   if (count > kMaxElements) throw std::length_error(kTooManyElements);
-  // The first elements fit the header, which comes with the first of them.
-  if (count <= BindingElements::kInlineCapacity) return;
   if (count > ElementStorage().capacity) Reallocate(count);
 }
 
@@ -264,7 +260,7 @@ BindingProperty& BindingProperty::ElementSlow(size_t index) {
   // Most collections come here once, for their first element, which comes
   // with the header.
   if (Kind() == BindingKind::Collection && payload_.elements == nullptr && index == 0) {
-    BindingElements& elements = ElementStorage();
+    BindingElements& elements = *(payload_.elements = NewBlock<BindingElements>(*heap_));
     elements.size = 1;
     return *new (elements.data) BindingProperty(ChildKey(heap_));
   }

@@ -295,6 +295,48 @@ TEST(BindingPropertyTest, GrowingCollectionKeepsChildrenInTheTree) {
   EXPECT_EQ(Interned(root, "index")->refCount, 100u);
 }
 
+// A collection is made in place of any value: an Empty value of a tree (the
+// readers' way, inline), a root with no heap yet, a text, a structure.
+TEST(BindingPropertyTest, MakeCollectionTurnsAnyValueIntoAnEmptyCollection) {
+  struct Row {
+    const char* label;
+    BindingProperty& (*target)(BindingProperty& root);
+  };
+  const Row rows[] = {
+      {"root without heap", [](BindingProperty& root) -> BindingProperty& { return root; }},
+      {"Empty member", [](BindingProperty& root) -> BindingProperty& { return root.Member("m"); }},
+      {"Empty element", [](BindingProperty& root) -> BindingProperty& { return root.Append(); }},
+      {"text member",
+       [](BindingProperty& root) -> BindingProperty& {
+         BindingProperty& member = root.Member("m");
+         member.SetString("text");
+         return member;
+       }},
+      {"structure member",
+       [](BindingProperty& root) -> BindingProperty& {
+         BindingProperty& member = root.Member("m");
+         member.Member("inner").SetSigned(1);
+         return member;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    BindingProperty root;
+    BindingProperty& value = row.target(root);
+    value.MakeCollection();
+    EXPECT_EQ(value.Kind(), BindingKind::Collection);
+    EXPECT_EQ(value.Size(), 0u);
+    value.Reserve(2);
+    value.Append().SetSigned(4);
+    ASSERT_EQ(value.Size(), 1u);
+    EXPECT_EQ(value.Element(0).GetSigned(), 4);
+    ASSERT_NE(root.Heap(), nullptr);
+    EXPECT_EQ(value.Heap(), root.Heap());
+    EXPECT_EQ(root.Heap()->FindInterned("text"), nullptr) << "the replaced text is given back";
+    EXPECT_EQ(root.Heap()->FindInterned("inner"), nullptr) << "the replaced members are given back";
+  }
+}
+
 TEST(BindingPropertyTest, ReserveIsForCollectionsOnly) {
   BindingProperty value;
   value.SetString("keep");
