@@ -3,13 +3,12 @@
 // kPlacedNames members the place of the containers that stand as its value.
 // The values of later members share one place (a structure that large maps
 // keys to records of one shape), and so do the elements of a collection.
-// The structures of a document tend to repeat the
-// names of the one before them at the same place in the same order (the
-// records of an array, the "user" of each of them): such a name is then taken
-// from the list without hashing it, and its member placed where the sibling's
-// stood without searching the structure. Keyed by place rather than by depth,
-// structures of different shapes at one depth do not overwrite each other's
-// lists.
+// The structures of a document tend to repeat the names of the one before
+// them at the same place in the same order (the records of an array, the
+// "user" of each of them): such a name is then taken from the list without
+// hashing it, and its member placed where the sibling's stood without
+// searching the structure. Keyed by place rather than by depth, structures of
+// different shapes at one depth do not overwrite each other's lists.
 #pragma once
 
 #include <cstddef>
