@@ -337,18 +337,23 @@ const BindingMemberLeaf* BindingMembers::FirstLeaf() const {
 
 // Most structures are one leaf with room: found or placed there without the
 // path, the spare nodes and the growth of the general case.
+inline BindingProperty& BindingMembers::PlaceNew(BindingMemberLeaf* leaf, size_t position,
+                                                 const BindingMemberKey& key, BindingHeap& heap,
+                                                 const InternedString* interned) {
+  const InternedString* name = interned;
+  BindingProperty* const value = interned != nullptr ? NewValue(heap) : NewMember(key, heap, name);
+  if (interned != nullptr) heap.Retain(interned);
+  ++size;
+  return PlaceMember(leaf, position, key.prefix, name, value);
+}
+
 BindingProperty& BindingMembers::FindOrInsert(const BindingMemberKey& key, BindingHeap& heap) {
   if (height == 0 && root != nullptr) {
     auto* leaf = static_cast<BindingMemberLeaf*>(root);
     bool found = false;
     const size_t position = LowerBound(*leaf, key, found);
     if (found) return *leaf->Entries()[position].value;
-    if (leaf->count < leaf->capacity) {
-      const InternedString* name = nullptr;
-      BindingProperty* const value = NewMember(key, heap, name);
-      ++size;
-      return PlaceMember(leaf, position, key.prefix, name, value);
-    }
+    if (leaf->count < leaf->capacity) return PlaceNew(leaf, position, key, heap, nullptr);
   }
   return FindOrInsertGrowing(key, heap);
 }
@@ -369,18 +374,17 @@ BindingProperty& BindingMembers::FindOrInsertInterned(const InternedString& name
       if (found) return *entries[at].value;
     }
     if (leaf->count < leaf->capacity) {
-      BindingProperty* const value = NewValue(heap);
-      ++size;
       position = static_cast<uint32_t>(at);
-      return PlaceMember(leaf, at, key.prefix, heap.Retain(&name), value);
+      return PlaceNew(leaf, at, key, heap, &name);
     }
   }
-  BindingProperty& member = FindOrInsertGrowing(key, heap);
+  BindingProperty& member = FindOrInsertGrowing(key, heap, &name);
   position = height == 0 ? PositionIn(*static_cast<const BindingMemberLeaf*>(root), &name) : kNoPosition;
   return member;
 }
 
-BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap) {
+BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap,
+                                                     const InternedString* interned) {
   InsertionPoint at;  // path entries are set down to the leaf's level only
   at.position = 0;
   at.rightmost = true;
@@ -410,11 +414,12 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
   } else if (!hasRoom) {
     spare.Reserve(kLeafCapacity, InnerNodesForSplit(at, height));
   }
-  const InternedString* name = nullptr;
-  BindingProperty* const value = NewMember(key, heap, name);
+  if (hasRoom) return PlaceNew(at.leaf, at.position, key, heap, interned);
+  const InternedString* name = interned;
+  BindingProperty* const value = interned != nullptr ? NewValue(heap) : NewMember(key, heap, name);
+  if (interned != nullptr) heap.Retain(interned);
   // Nothing below throws.
   ++size;
-  if (hasRoom) return PlaceMember(at.leaf, at.position, key.prefix, name, value);
   if (growsRootLeaf) {
     BindingMemberLeaf* grown = spare.TakeLeaf();
     if (at.leaf != nullptr) {

@@ -92,8 +92,16 @@ struct BindingMembers {
   void Clear(BindingHeap& heap);
 
  private:
+  // A new member at `position` of `leaf`, which has room; its name is a count
+  // of `interned` when not null, else of `key`'s text interned.
+  [[gnu::always_inline]] BindingProperty& PlaceNew(BindingMemberLeaf* leaf, size_t position,
+                                                   const BindingMemberKey& key, BindingHeap& heap,
+                                                   const InternedString* interned);
   // FindOrInsert in any shape of tree, growing or splitting nodes as needed.
-  [[gnu::noinline]] BindingProperty& FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap);
+  // `interned`, when not null, is the record of `key`'s text in `heap`: an
+  // inserted member then takes a count of it rather than interning the text.
+  [[gnu::noinline]] BindingProperty& FindOrInsertGrowing(const BindingMemberKey& key, BindingHeap& heap,
+                                                         const InternedString* interned = nullptr);
   // An Empty value in a block of `heap`, and in `name` a count of `key`'s text.
   static BindingProperty* NewMember(const BindingMemberKey& key, BindingHeap& heap,
                                     const InternedString*& name);

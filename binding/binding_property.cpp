@@ -212,11 +212,9 @@ void BindingProperty::SetEnum(int32_t value, const StaticTypeId* type) {
   kind_ = static_cast<uint8_t>(BindingKind::Enum);
 }
 
-void BindingProperty::MakeCollection() {
+void BindingProperty::MakeCollectionOfOther() {
   if (Kind() == BindingKind::Collection) return;
   Reset();
-  // The header comes with the first element: empty collections, common in
-  // documents, cost no block.
   (void)EnsureHeap();
   payload_.elements = nullptr;
   kind_ = static_cast<uint8_t>(BindingKind::Collection);
@@ -229,11 +227,9 @@ void BindingProperty::MakeStructure() {
   kind_ = static_cast<uint8_t>(BindingKind::Structure);
 }
 
-void BindingProperty::Reserve(size_t count) {
+void BindingProperty::ReserveBeyondHeader(size_t count) {
   if (Kind() != BindingKind::Collection) return;
   if (count > kMaxElements) throw std::length_error(kTooManyElements);
-  // The first elements fit the header, which comes with the first of them.
-  if (count <= BindingElements::kInlineCapacity) return;
   if (count > ElementStorage().capacity) Reallocate(count);
 }
 
@@ -262,6 +258,13 @@ void BindingProperty::Reallocate(size_t capacity) {
 }
 
 BindingProperty& BindingProperty::ElementSlow(size_t index) {
+  // Most collections come here once, for their first element, which comes
+  // with the header.
+  if (Kind() == BindingKind::Collection && payload_.elements == nullptr && index == 0) {
+    BindingElements& elements = *(payload_.elements = NewBlock<BindingElements>(*heap_));
+    elements.size = 1;
+    return *new (elements.data) BindingProperty(ChildKey(heap_));
+  }
   MakeCollection();
   BindingElements& elements = ElementStorage();
   if (index < elements.size) return elements.data[index];

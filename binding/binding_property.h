@@ -210,6 +210,10 @@ class alignas(8) BindingProperty {
   // collection holds none.
   BindingElements& ElementStorage();
   BindingProperty& ElementSlow(size_t index);
+  // MakeCollection for a value that is not an Empty value of a tree.
+  void MakeCollectionOfOther();
+  // Reserve for more elements than the header holds.
+  void ReserveBeyondHeader(size_t count);
   [[nodiscard]] uint32_t ElementCount() const;
   void CopyFrom(const BindingProperty& source);
   // `source` null: an empty collection.
@@ -258,6 +262,24 @@ struct BindingElements {
 
   alignas(BindingProperty) unsigned char inlineStorage_[kInlineCapacity * sizeof(BindingProperty)];
 };
+
+// Readers open a collection in an Empty value of their tree for each array
+// of the document, most of them short: both steps stay inline then.
+inline void BindingProperty::MakeCollection() {
+  if (Kind() != BindingKind::Empty || heap_ == nullptr) {
+    MakeCollectionOfOther();
+    return;
+  }
+  // The header comes with the first element: empty collections, common in
+  // documents, cost no block.
+  payload_.elements = nullptr;
+  kind_ = static_cast<uint8_t>(BindingKind::Collection);
+}
+
+// The first elements fit the header, which comes with the first of them.
+inline void BindingProperty::Reserve(size_t count) {
+  if (count > BindingElements::kInlineCapacity) ReserveBeyondHeader(count);
+}
 
 inline uint32_t BindingProperty::ElementCount() const {
   return payload_.elements != nullptr ? payload_.elements->size : 0;

@@ -6,17 +6,18 @@
 
 namespace zun {
 
-BindingProperty& SiblingMemberNames::Member(BindingProperty& structure, size_t depth, size_t index,
+SiblingMemberNames::SiblingMemberNames() { levels_.push_back(std::make_unique<Level>()); }
+
+BindingProperty& SiblingMemberNames::Member(BindingProperty& structure, PlaceId place, size_t index,
                                             std::string_view name) {
-  if (structure.Kind() != BindingKind::Structure || index >= kListedNames || depth >= kListedDepths) {
+  if (structure.Kind() != BindingKind::Structure || index >= kListedNames || place >= levels_.size()) {
     return structure.Member(name);
   }
   if (structure.heap_ != heap_) {
     Forget();
     heap_ = structure.heap_;
   }
-  if (depth >= levels_.size()) levels_.resize(depth + 1);
-  Level& level = levels_[depth];
+  Level& level = *levels_[place];
   if (index < level.count) {
     Entry& entry = level.entries[index];
     // A text holding a NUL never matches: no record holds one.
@@ -28,7 +29,8 @@ BindingProperty& SiblingMemberNames::Member(BindingProperty& structure, size_t d
 }
 
 // Names are given in order from index 0, so `index` is at most the count of
-// the list; anything else is not listed.
+// the list; anything else is not listed. A relisted entry keeps the place
+// below it, so that the places stay bounded by the shapes seen.
 BindingProperty& SiblingMemberNames::Relist(BindingProperty& structure, Level& level, size_t index,
                                             std::string_view name) {
   if (index > level.count) return structure.Member(name);
@@ -39,14 +41,30 @@ BindingProperty& SiblingMemberNames::Relist(BindingProperty& structure, Level& l
     heap_->Release(level.entries[index].name);
   }
   Entry& entry = level.entries[index];
-  entry = {record, BindingMembers::kNoPosition};
+  entry.name = record;
+  entry.position = BindingMembers::kNoPosition;
   return structure.payload_.members->FindOrInsertInterned(*record, *heap_, entry.position);
 }
 
+SiblingMemberNames::PlaceId SiblingMemberNames::Place(PlaceId place, size_t index) {
+  if (place >= levels_.size()) return kNoPlace;
+  Level& level = *levels_[place];
+  if (index >= kPlacedNames) return PlaceOf(level.tail);
+  return index < level.count ? PlaceOf(level.entries[index].below) : kNoPlace;
+}
+
+SiblingMemberNames::PlaceId SiblingMemberNames::PlaceOf(PlaceId& below) {
+  if (below == kNoPlace && levels_.size() < kListedPlaces) {
+    below = static_cast<PlaceId>(levels_.size());
+    levels_.push_back(std::make_unique<Level>());
+  }
+  return below;
+}
+
 void SiblingMemberNames::Forget() {
-  for (Level& level : levels_) {
-    for (size_t i = 0; i < level.count; ++i) heap_->Release(level.entries[i].name);
-    level.count = 0;
+  for (const std::unique_ptr<Level>& level : levels_) {
+    for (size_t i = 0; i < level->count; ++i) heap_->Release(level->entries[i].name);
+    level->count = 0;
   }
   heap_ = nullptr;
 }

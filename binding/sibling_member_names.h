@@ -1,12 +1,19 @@
 // The member names of the structures a reader filled last, one list per
-// depth. The structures of a document tend to repeat the names of the one
-// before them in the same order (the records of an array): such a name is
-// then taken from the list without hashing it, and its member placed where
-// the sibling's stood without searching the structure.
+// place in the document: the root, and below each of a structure's first
+// kPlacedNames members the place of the containers that stand as its value.
+// The values of later members share one place (a structure that large maps
+// keys to records of one shape), and so do the elements of a collection.
+// The structures of a document tend to repeat the names of the one before
+// them at the same place in the same order (the records of an array, the
+// "user" of each of them): such a name is then taken from the list without
+// hashing it, and its member placed where the sibling's stood without
+// searching the structure. Keyed by place rather than by depth, structures of
+// different shapes at one depth do not overwrite each other's lists.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -19,34 +26,50 @@ namespace zun {
 // failure that replaces the tree, the end of reading).
 class SiblingMemberNames {
  public:
-  SiblingMemberNames() = default;
+  // A place of the document: kRootPlace, one that Place() gave, or
+  // kNoPlace, where names are not listed.
+  using PlaceId = uint32_t;
+  static constexpr PlaceId kRootPlace = 0;
+  static constexpr PlaceId kNoPlace = UINT32_MAX;
+
+  SiblingMemberNames();
   ~SiblingMemberNames() { Forget(); }
   SiblingMemberNames(const SiblingMemberNames&) = delete;
   SiblingMemberNames& operator=(const SiblingMemberNames&) = delete;
 
   // structure.Member(name), `name` being the `index`-th name given to the
-  // structure, which stands `depth` containers deep.
-  [[nodiscard]] BindingProperty& Member(BindingProperty& structure, size_t depth, size_t index,
+  // structure, which stands at `place`.
+  [[nodiscard]] BindingProperty& Member(BindingProperty& structure, PlaceId place, size_t index,
                                         std::string_view name);
+  // The place of a container that is the value of the `index`-th member
+  // given at `place`.
+  [[nodiscard]] PlaceId Place(PlaceId place, size_t index);
   void Forget();
 
  private:
   struct Entry {
-    const InternedString* name;
-    uint32_t position;
+    const InternedString* name = nullptr;
+    uint32_t position = BindingMembers::kNoPosition;
+    PlaceId below = kNoPlace;  // the place of this member's value, once asked for
   };
-  // Only names of a first leaf have positions worth guessing, and only
-  // shallow structures are listed, so that the lists stay small.
-  static constexpr size_t kListedNames = BindingMembers::kLeafCapacity;
-  static constexpr size_t kListedDepths = 64;
+  // Names past a first leaf have no position worth guessing but are still
+  // spared their hashing. Only so many places are listed, so that the lists
+  // stay small whatever the input.
+  static constexpr size_t kListedNames = 2 * BindingMembers::kLeafCapacity;
+  static constexpr size_t kPlacedNames = BindingMembers::kLeafCapacity;
+  static constexpr size_t kListedPlaces = 256;
   struct Level {
     size_t count = 0;
+    PlaceId tail = kNoPlace;  // the place of the values of later members
     Entry entries[kListedNames];
   };
+  // The place `below` names, made when it names none and the bound allows.
+  [[nodiscard]] PlaceId PlaceOf(PlaceId& below);
 
   BindingProperty& Relist(BindingProperty& structure, Level& level, size_t index, std::string_view name);
 
-  std::vector<Level> levels_;
+  // By PlaceId; a level stays where it is while others are added.
+  std::vector<std::unique_ptr<Level>> levels_;
   BindingHeap* heap_ = nullptr;  // of every listed name
 };
 

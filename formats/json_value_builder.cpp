@@ -16,14 +16,24 @@ bool JsonValueBuilder::Open(bool collection) {
     tooDeep_ = true;
     return false;
   }
+  const SiblingMemberNames::PlaceId place = PlaceOfNext();
   BindingProperty& target = Target();
   if (collection) {
     target.MakeCollection();
   } else {
     target.MakeStructure();
   }
-  open_.push_back({&target, 0});
+  open_.push_back({&target, 0, place});
   return true;
+}
+
+// The place of a container about to open: the root's, its collection's, or
+// the one below the last member given to its structure.
+SiblingMemberNames::PlaceId JsonValueBuilder::PlaceOfNext() {
+  if (open_.empty()) return SiblingMemberNames::kRootPlace;
+  const OpenContainer& innermost = open_.back();
+  if (innermost.value->Kind() == BindingKind::Collection) return innermost.place;
+  return names_.Place(innermost.place, innermost.keys - 1);
 }
 
 }  // namespace zun

@@ -65,7 +65,7 @@ class JsonValueBuilder {
   bool Key(const char* text, unsigned length, bool) {
     OpenContainer& innermost = open_.back();
     current_ =
-        &names_.Member(*innermost.value, open_.size() - 1, innermost.keys++, std::string_view(text, length));
+        &names_.Member(*innermost.value, innermost.place, innermost.keys++, std::string_view(text, length));
     return true;
   }
   bool StartArray() { return Open(/*collection=*/true); }
@@ -95,10 +95,12 @@ class JsonValueBuilder {
     return *current_;
   }
   bool Open(bool collection);
+  [[nodiscard]] SiblingMemberNames::PlaceId PlaceOfNext();
 
   struct OpenContainer {
     BindingProperty* value;
-    size_t keys;  // keys given to a structure so far
+    size_t keys;                        // keys given to a structure so far
+    SiblingMemberNames::PlaceId place;  // where its names are listed
   };
 
   BindingProperty root_;

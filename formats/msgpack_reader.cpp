@@ -44,15 +44,19 @@ uint64_t BigEndian(const uint8_t* bytes) {
 constexpr size_t kInitialFrames = 16;
 constexpr uint64_t kMaxReservedItems = 4096;
 
+using PlaceId = SiblingMemberNames::PlaceId;
+
 // An open container. It stays on the stack while its items are read;
 // `count` counts a map's keys and values separately.
 struct Frame {
-  Frame(BindingProperty* value, uint64_t items, bool map) : target(value), count(items), isMap(map) {}
+  Frame(BindingProperty* value, uint64_t items, bool map, PlaceId at)
+      : target(value), count(items), isMap(map), place(at) {}
 
   BindingProperty* target;
   uint64_t count;
   uint64_t index = 0;
   bool isMap;                   // kept here so choosing an item reads no value
+  PlaceId place;                // where its names are listed
   std::string_view pendingKey;  // bytes of the input buffer
 };
 
@@ -87,8 +91,7 @@ class MessagePackReader {
     } else if (item % 2 == 0) {
       ReadKey(type, top);
     } else {
-      ReadValue(type, names_.Member(*top.target, frames_.size() - 1, static_cast<size_t>(item / 2),
-                                    top.pendingKey));
+      ReadValue(type, names_.Member(*top.target, top.place, static_cast<size_t>(item / 2), top.pendingKey));
     }
   }
 
@@ -221,14 +224,24 @@ class MessagePackReader {
     if (!CheckDepth()) return;
     target.MakeCollection();
     target.Reserve(ReservableCount(elements));
-    frames_.emplace_back(&target, elements, /*map=*/false);
+    frames_.emplace_back(&target, elements, /*map=*/false, PlaceOfNext());
   }
 
   void OpenMap(uint64_t entries, BindingProperty& target) {
     if (!CheckDepth()) return;
     target.MakeStructure();
-    target.ReserveMembers(ReservableCount(entries));
-    frames_.emplace_back(&target, entries * 2, /*map=*/true);
+    // The first leaf of a structure holds this many without a reservation.
+    if (entries > BindingMembers::kFirstLeafCapacity) target.ReserveMembers(ReservableCount(entries));
+    frames_.emplace_back(&target, entries * 2, /*map=*/true, PlaceOfNext());
+  }
+
+  // The place of a container about to open: the root's, its collection's,
+  // or the one below the member whose value the innermost map reads.
+  PlaceId PlaceOfNext() {
+    if (frames_.empty()) return SiblingMemberNames::kRootPlace;
+    const Frame& top = frames_.back();
+    if (!top.isMap) return top.place;
+    return names_.Place(top.place, static_cast<size_t>((top.index - 1) / 2));
   }
 
   // How many of a container's declared items to make room for at once. A

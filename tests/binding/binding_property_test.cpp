@@ -237,14 +237,29 @@ TEST(BindingPropertyTest, ReadingAMissingMemberDoesNotAddIt) {
   EXPECT_EQ(&std::as_const(scalar).Element(0), &BindingProperty::EmptyValue());
 }
 
+// From an Empty value, and from a collection that has no element yet (and so
+// no header): element 0 takes a shorter way there than any later one.
 TEST(BindingPropertyTest, WritingAnElementPastTheEndFillsWithEmpty) {
-  BindingProperty value;
-  value.Element(5).SetSigned(5);
-  ASSERT_EQ(value.Size(), 6u);
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(value.Element(i).Kind(), BindingKind::Empty) << i;
-  EXPECT_EQ(std::as_const(value).Element(5).GetSigned(), 5);
-  EXPECT_EQ(&std::as_const(value).Element(6), &BindingProperty::EmptyValue());
-  EXPECT_EQ(value.Size(), 6u);
+  for (const bool madeCollection : {false, true}) {
+    SCOPED_TRACE(madeCollection ? "made collection" : "Empty value");
+    BindingProperty value;
+    if (madeCollection) value.MakeCollection();
+    value.Element(5).SetSigned(5);
+    ASSERT_EQ(value.Size(), 6u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(value.Element(i).Kind(), BindingKind::Empty) << i;
+    EXPECT_EQ(std::as_const(value).Element(5).GetSigned(), 5);
+    EXPECT_EQ(&std::as_const(value).Element(6), &BindingProperty::EmptyValue());
+    EXPECT_EQ(value.Size(), 6u);
+
+    BindingProperty first;
+    if (madeCollection) first.MakeCollection();
+    first.Element(0).SetSigned(7);
+    first.Append().SetSigned(8);
+    first.Append().SetSigned(9);
+    ASSERT_EQ(first.Size(), 3u);
+    EXPECT_EQ(first.Element(0).GetSigned(), 7);
+    EXPECT_EQ(first.Element(2).GetSigned(), 9);
+  }
 }
 
 TEST(BindingPropertyTest, SetterReplacesAContainerAndMakeKeepsIt) {
@@ -278,6 +293,48 @@ TEST(BindingPropertyTest, GrowingCollectionKeepsChildrenInTheTree) {
     ++i;
   }
   EXPECT_EQ(Interned(root, "index")->refCount, 100u);
+}
+
+// A collection is made in place of any value: an Empty value of a tree (the
+// readers' way, inline), a root with no heap yet, a text, a structure.
+TEST(BindingPropertyTest, MakeCollectionTurnsAnyValueIntoAnEmptyCollection) {
+  struct Row {
+    const char* label;
+    BindingProperty& (*target)(BindingProperty& root);
+  };
+  const Row rows[] = {
+      {"root without heap", [](BindingProperty& root) -> BindingProperty& { return root; }},
+      {"Empty member", [](BindingProperty& root) -> BindingProperty& { return root.Member("m"); }},
+      {"Empty element", [](BindingProperty& root) -> BindingProperty& { return root.Append(); }},
+      {"text member",
+       [](BindingProperty& root) -> BindingProperty& {
+         BindingProperty& member = root.Member("m");
+         member.SetString("text");
+         return member;
+       }},
+      {"structure member",
+       [](BindingProperty& root) -> BindingProperty& {
+         BindingProperty& member = root.Member("m");
+         member.Member("inner").SetSigned(1);
+         return member;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    BindingProperty root;
+    BindingProperty& value = row.target(root);
+    value.MakeCollection();
+    EXPECT_EQ(value.Kind(), BindingKind::Collection);
+    EXPECT_EQ(value.Size(), 0u);
+    value.Reserve(2);
+    value.Append().SetSigned(4);
+    ASSERT_EQ(value.Size(), 1u);
+    EXPECT_EQ(value.Element(0).GetSigned(), 4);
+    ASSERT_NE(root.Heap(), nullptr);
+    EXPECT_EQ(value.Heap(), root.Heap());
+    EXPECT_EQ(root.Heap()->FindInterned("text"), nullptr) << "the replaced text is given back";
+    EXPECT_EQ(root.Heap()->FindInterned("inner"), nullptr) << "the replaced members are given back";
+  }
 }
 
 TEST(BindingPropertyTest, ReserveIsForCollectionsOnly) {

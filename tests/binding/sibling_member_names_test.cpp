@@ -82,9 +82,10 @@ class DocumentMaker {
   std::mt19937 random_;
 };
 
-// Builds `node` into `target`, `depth` containers deep; names go through
+// Builds `node` into `target`, which stands at `place`; names go through
 // `names` when given, else through Member().
-void Build(const Node& node, BindingProperty& target, size_t depth, SiblingMemberNames* names) {
+void Build(const Node& node, BindingProperty& target, SiblingMemberNames::PlaceId place,
+           SiblingMemberNames* names) {
   switch (node.kind) {
     case Node::Kind::Number:
       target.SetSigned(node.number);
@@ -93,14 +94,17 @@ void Build(const Node& node, BindingProperty& target, size_t depth, SiblingMembe
       target.MakeStructure();
       for (size_t i = 0; i < node.members.size(); ++i) {
         const auto& [name, value] = node.members[i];
-        BindingProperty& member =
-            names != nullptr ? names->Member(target, depth, i, name) : target.Member(name);
-        Build(value, member, depth + 1, names);
+        if (names == nullptr) {
+          Build(value, target.Member(name), place, nullptr);
+          continue;
+        }
+        BindingProperty& member = names->Member(target, place, i, name);
+        Build(value, member, names->Place(place, i), names);
       }
       break;
     case Node::Kind::Collection:
       target.MakeCollection();
-      for (const Node& element : node.elements) Build(element, target.Append(), depth + 1, names);
+      for (const Node& element : node.elements) Build(element, target.Append(), place, names);
       break;
   }
 }
@@ -138,12 +142,12 @@ TEST(SiblingMemberNamesTest, RandomDocumentsBuildAsWithPlainMembers) {
     const Node first = maker.Structure(0);
     const Node second = maker.Structure(0);
     BindingProperty plain;
-    Build(first, plain, 0, nullptr);
-    Build(second, plain, 0, nullptr);
+    Build(first, plain, SiblingMemberNames::kRootPlace, nullptr);
+    Build(second, plain, SiblingMemberNames::kRootPlace, nullptr);
     BindingProperty listed;
     SiblingMemberNames names;
-    Build(first, listed, 0, &names);
-    Build(second, listed, 0, &names);
+    Build(first, listed, SiblingMemberNames::kRootPlace, &names);
+    Build(second, listed, SiblingMemberNames::kRootPlace, &names);
     names.Forget();
     ASSERT_EQ(Dump(listed), Dump(plain));
     ASSERT_EQ(listed.Heap()->InternedCount(), plain.Heap()->InternedCount());
@@ -174,8 +178,8 @@ TEST(SiblingMemberNamesTest, AStructureOfAnotherTreeStartsTheListsAgain) {
   EXPECT_EQ(other.Member("shared").GetSigned(), 3);
 }
 
-// A value that is no structure, a name past the listed ones and a depth
-// past the listed ones take the plain way, with the same result.
+// A value that is no structure, a name past the listed ones and a place
+// that is not listed take the plain way, with the same result.
 TEST(SiblingMemberNamesTest, UnlistedCasesActAsMember) {
   SiblingMemberNames names;
   BindingProperty value;
@@ -184,10 +188,59 @@ TEST(SiblingMemberNamesTest, UnlistedCasesActAsMember) {
   EXPECT_EQ(value.Kind(), BindingKind::Structure);
   EXPECT_EQ(value.Member("made").GetSigned(), 2);
   names.Member(value, 0, 1000, "late\0cut"s).SetSigned(3);
-  names.Member(value, 100000, 0, "deep").SetSigned(4);
+  names.Member(value, SiblingMemberNames::kNoPlace, 0, "deep").SetSigned(4);
   EXPECT_EQ(value.Member("late").GetSigned(), 3);
   EXPECT_EQ(value.Member("deep").GetSigned(), 4);
   EXPECT_EQ(value.Size(), 3u);
+}
+
+// Places are listed per member they stand below, so structures of different
+// names at one depth keep lists of their own; past the bound on places, and
+// below a member that is not listed, there is no place.
+TEST(SiblingMemberNamesTest, PlacesStandBelowListedMembers) {
+  SiblingMemberNames names;
+  BindingProperty root;
+  root.MakeStructure();
+  (void)names.Member(root, SiblingMemberNames::kRootPlace, 0, "user");
+  (void)names.Member(root, SiblingMemberNames::kRootPlace, 1, "entities");
+  const auto user = names.Place(SiblingMemberNames::kRootPlace, 0);
+  const auto entities = names.Place(SiblingMemberNames::kRootPlace, 1);
+  EXPECT_NE(user, SiblingMemberNames::kNoPlace);
+  EXPECT_NE(entities, SiblingMemberNames::kNoPlace);
+  EXPECT_NE(user, entities);
+  EXPECT_EQ(names.Place(SiblingMemberNames::kRootPlace, 0), user) << "asked again, the same place";
+  EXPECT_EQ(names.Place(SiblingMemberNames::kRootPlace, 2), SiblingMemberNames::kNoPlace) << "not listed";
+  EXPECT_EQ(names.Place(SiblingMemberNames::kNoPlace, 0), SiblingMemberNames::kNoPlace);
+
+  // Past a leaf's worth of members (a structure that maps keys to records),
+  // the values share one place.
+  for (size_t i = 2; i < 40; ++i)
+    (void)names.Member(root, SiblingMemberNames::kRootPlace, i, "m" + std::to_string(i));
+  EXPECT_NE(names.Place(SiblingMemberNames::kRootPlace, 5), names.Place(SiblingMemberNames::kRootPlace, 6));
+  EXPECT_NE(names.Place(SiblingMemberNames::kRootPlace, 35), SiblingMemberNames::kNoPlace);
+  EXPECT_EQ(names.Place(SiblingMemberNames::kRootPlace, 35), names.Place(SiblingMemberNames::kRootPlace, 39));
+
+  // A chain of places as deep as a document may nest ends at the bound;
+  // the structures below it are still filled.
+  BindingProperty* structure = &root;
+  auto place = SiblingMemberNames::kRootPlace;
+  size_t placed = 0;
+  for (int depth = 0; depth < 1000; ++depth) {
+    BindingProperty& member = names.Member(*structure, place, 0, "next");
+    member.MakeStructure();
+    structure = &member;
+    place = names.Place(place, 0);
+    if (place != SiblingMemberNames::kNoPlace) ++placed;
+  }
+  EXPECT_GT(placed, 100u);
+  EXPECT_LT(placed, 1000u) << "places are bounded";
+  size_t depth = 0;
+  for (const BindingProperty* at = &root.Member("next"); at->Kind() == BindingKind::Structure;
+       at = &at->Member("next")) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, 1000u);
+  names.Forget();
 }
 
 }  // namespace
