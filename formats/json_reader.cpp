@@ -6,10 +6,12 @@
 #include <rapidjson/reader.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "formats/json_exponent_guard.h"
 #include "formats/json_messages.h"
+#include "formats/json_text_stream.h"
 #include "formats/json_tokenizer_stack.h"
 #include "formats/json_value_builder.h"
 #include "formats/nesting_limit.h"
@@ -27,7 +29,7 @@ BindingResult ParseText(const char* text) {
   JsonValueBuilder builder;
   rapidjson::Reader reader;
   PrepareTokenizerStack(reader);
-  rapidjson::StringStream stream(text);
+  JsonTextStream stream(text, text + std::strlen(text));
   const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseNoFlags>(stream, builder);
   if (!parsed.IsError() || parsed.Code() == rapidjson::kParseErrorDocumentEmpty) {
     return BindingResult(builder.TakeRoot());
