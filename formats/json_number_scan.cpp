@@ -17,10 +17,6 @@ static_assert(std::endian::native == std::endian::little, "digit words are read 
 // double arithmetic.
 constexpr uint64_t kNegativeIntegerStop = 922337203685477580u;   // (2^63) / 10
 constexpr uint64_t kPositiveIntegerStop = 1844674407370955161u;  // (2^64 - 1) / 10
-// Eight more digits keep any integer up to this one below both stops
-// before each of them.
-constexpr uint64_t kIntegerRoomForEight = 92233720367u;
-static_assert(kIntegerRoomForEight * 10000000 + 9999999 < kNegativeIntegerStop);
 
 // The fraction joins the integer while the significand fits 53 bits: each
 // digit is taken when the significand before it does, so the digit that
@@ -33,6 +29,14 @@ static_assert(kSignificandRoomForEight * 10000000 + 9999999 <= kLargestExactSign
 static_assert((kSignificandRoomForEight + 1) * 10000000 + 9999999 > kLargestExactSignificand);
 static_assert(kSignificandRoomForFour * 1000 + 999 <= kLargestExactSignificand);
 static_assert((kSignificandRoomForFour + 1) * 1000 + 999 > kLargestExactSignificand);
+constexpr uint64_t kSignificandRoomForTwo = 900719925474098u;  // * 10 + 9 <= 2^53 - 1
+static_assert(kSignificandRoomForTwo * 10 + 9 <= kLargestExactSignificand);
+static_assert((kSignificandRoomForTwo + 1) * 10 + 9 > kLargestExactSignificand);
+
+// Digits after the first that the integer part takes before it can reach a
+// stop: an integer of 17 digits is below both.
+constexpr int kDigitsBelowTheStops = 17;
+static_assert(kNegativeIntegerStop >= 100000000000000000u);
 
 // Beyond this many significant digits the fraction's digits are skipped.
 constexpr int kSignificantDigitsKept = 17;
@@ -52,6 +56,12 @@ uint32_t LoadFour(const char* at) {
   return word;
 }
 
+uint16_t LoadTwo(const char* at) {
+  uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // Every byte within '0'..'9': its high half is 3, and stays 3 with 6 added.
 bool AllDigits(uint64_t word) {
   constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
@@ -63,6 +73,10 @@ bool AllDigits(uint32_t word) {
   return ((word & kHigh) | (((word + 0x06060606u) & kHigh) >> 4)) == 0x33333333u;
 }
 
+bool AllDigits(uint16_t word) {
+  return ((word & 0xF0F0u) | (((word + 0x0606u) & 0xF0F0u) >> 4)) == 0x3333u;
+}
+
 // The digits' values, first digit in the lowest byte.
 uint64_t DigitBytes(uint64_t word) { return word - 0x3030303030303030u; }
 uint32_t DigitBytes(uint32_t word) { return word - 0x30303030u; }
@@ -72,6 +86,11 @@ uint32_t DigitBytes(uint32_t word) { return word - 0x30303030u; }
 uint64_t ValueOfEight(uint64_t digits) {
   const uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFu;
   return (pairs & 0xFF) * 1000000 + ((pairs >> 16) & 0xFF) * 10000 + ((pairs >> 32) & 0xFF) * 100 + (pairs >> 48);
+}
+
+uint32_t ValueOfTwo(uint16_t word) {
+  const uint32_t digits = word - 0x3030u;
+  return (digits & 0xFF) * 10 + (digits >> 8);
 }
 
 uint32_t ValueOfFour(uint32_t digits) {
@@ -109,12 +128,9 @@ struct NumberState {
 // big for a double.
 bool ReadIntegerDigits(NumberState& state) {
   const char*& at = state.at;
-  while (state.end - at >= 8 && state.integer <= kIntegerRoomForEight) {
-    const uint64_t word = LoadEight(at);
-    if (!AllDigits(word)) break;
-    state.integer = state.integer * 100000000 + ValueOfEight(DigitBytes(word));
-    state.significandDigit += 8;
-    at += 8;
+  for (int taken = 0; taken < kDigitsBelowTheStops && IsDigit(*at); ++taken, ++at) {
+    state.integer = state.integer * 10 + static_cast<unsigned>(DigitValue(*at));
+    ++state.significandDigit;
   }
   const uint64_t stop = state.minus ? kNegativeIntegerStop : kPositiveIntegerStop;
   const char lastDigitAtStop = state.minus ? '8' : '5';
@@ -156,6 +172,13 @@ void ReadExactFraction(NumberState& state) {
     significand = significand * 10000 + ValueOfFour(digits);
     state.expFrac -= 4;
     at += 4;
+  }
+  if (state.end - at >= 2 && significand <= kSignificandRoomForTwo && AllDigits(LoadTwo(at))) {
+    const uint32_t pair = ValueOfTwo(LoadTwo(at));
+    state.significandDigit += significand != 0 ? 2 : (pair == 0 ? 0 : (pair >= 10 ? 2 : 1));
+    significand = significand * 100 + pair;
+    state.expFrac -= 2;
+    at += 2;
   }
   for (; IsDigit(*at) && significand <= kLargestExactSignificand; ++at) {
     significand = significand * 10 + static_cast<unsigned>(DigitValue(*at));

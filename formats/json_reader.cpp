@@ -11,7 +11,7 @@
 
 #include "formats/json_exponent_guard.h"
 #include "formats/json_messages.h"
-#include "formats/json_text_stream.h"
+#include "formats/json_number_hook.h"
 #include "formats/json_tokenizer_stack.h"
 #include "formats/json_value_builder.h"
 #include "formats/nesting_limit.h"
@@ -26,10 +26,10 @@ BindingResult Failure(const std::string& message) {
 }
 
 BindingResult ParseText(const char* text) {
-  JsonValueBuilder builder;
+  JsonValueBuilder builder(text + std::strlen(text));
   rapidjson::Reader reader;
   PrepareTokenizerStack(reader);
-  JsonTextStream stream(text, text + std::strlen(text));
+  rapidjson::StringStream stream(text);
   const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseNoFlags>(stream, builder);
   if (!parsed.IsError() || parsed.Code() == rapidjson::kParseErrorDocumentEmpty) {
     return BindingResult(builder.TakeRoot());

@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kInitialOpenContainers = 16;
 }  // namespace
 
-JsonValueBuilder::JsonValueBuilder() : current_(&root_) { open_.reserve(kInitialOpenContainers); }
+JsonValueBuilder::JsonValueBuilder(const char* textEnd) : current_(&root_), textEnd_(textEnd) { open_.reserve(kInitialOpenContainers); }
 
 bool JsonValueBuilder::Open(bool collection) {
   if (open_.size() >= kMaxNestingDepth) {

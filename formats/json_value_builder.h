@@ -24,7 +24,9 @@ namespace zun {
 
 class JsonValueBuilder {
  public:
-  JsonValueBuilder();
+  // `textEnd` is the NUL that ends the text the tokenizer reads: the number
+  // reader reads words of digits up to it.
+  explicit JsonValueBuilder(const char* textEnd);
 
   bool Null() {
     (void)Target();
@@ -85,6 +87,7 @@ class JsonValueBuilder {
     return std::move(root_);
   }
   [[nodiscard]] bool TooDeep() const { return tooDeep_; }
+  [[nodiscard]] const char* TextEnd() const { return textEnd_; }
 
  private:
   // The value that the next value event writes to.
@@ -107,6 +110,7 @@ class JsonValueBuilder {
   BindingProperty* current_;
   std::vector<OpenContainer> open_;
   SiblingMemberNames names_;  // after root_: gives its counts back first
+  const char* textEnd_;
   bool tooDeep_ = false;
 };
 
