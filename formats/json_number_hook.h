@@ -19,8 +19,8 @@ static_assert(zun::kJsonNumberScanInUse);
 
 template <>
 template <>
-inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ParseNumber<kParseNoFlags, StringStream,
-                                                                     zun::JsonValueBuilder>(
+inline void
+GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ParseNumber<kParseNoFlags, StringStream, zun::JsonValueBuilder>(
     StringStream& is, zun::JsonValueBuilder& handler) {
   const char* const start = is.src_;
   const zun::JsonNumberScan scan = zun::ScanJsonNumber(start, handler.TextEnd());

@@ -73,9 +73,7 @@ bool AllDigits(uint32_t word) {
   return ((word & kHigh) | (((word + 0x06060606u) & kHigh) >> 4)) == 0x33333333u;
 }
 
-bool AllDigits(uint16_t word) {
-  return ((word & 0xF0F0u) | (((word + 0x0606u) & 0xF0F0u) >> 4)) == 0x3333u;
-}
+bool AllDigits(uint16_t word) { return ((word & 0xF0F0u) | (((word + 0x0606u) & 0xF0F0u) >> 4)) == 0x3333u; }
 
 // The digits' values, first digit in the lowest byte.
 uint64_t DigitBytes(uint64_t word) { return word - 0x3030303030303030u; }
@@ -85,7 +83,8 @@ uint32_t DigitBytes(uint32_t word) { return word - 0x30303030u; }
 // ten plus the next, never above 99), then the four pairs.
 uint64_t ValueOfEight(uint64_t digits) {
   const uint64_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFu;
-  return (pairs & 0xFF) * 1000000 + ((pairs >> 16) & 0xFF) * 10000 + ((pairs >> 32) & 0xFF) * 100 + (pairs >> 48);
+  return (pairs & 0xFF) * 1000000 + ((pairs >> 16) & 0xFF) * 10000 + ((pairs >> 32) & 0xFF) * 100 +
+         (pairs >> 48);
 }
 
 uint32_t ValueOfTwo(uint16_t word) {
@@ -256,13 +255,15 @@ JsonNumberScan ScanJsonNumber(const char* const text, const char* const end) {
     const bool negative = *at == '-';
     if (*at == '+' || *at == '-') ++at;
     if (!IsDigit(*at)) return Failure(rapidjson::kParseErrorNumberMissExponent, at);
-    if (!ReadExponentDigits(state, negative, exponent)) return Failure(rapidjson::kParseErrorNumberTooBig, text);
+    if (!ReadExponentDigits(state, negative, exponent))
+      return Failure(rapidjson::kParseErrorNumberTooBig, text);
   }
 
   JsonNumberScan scan;
   scan.end = at;
   if (state.useDouble) {
-    const double magnitude = rapidjson::internal::StrtodNormalPrecision(state.value, exponent + state.expFrac);
+    const double magnitude =
+        rapidjson::internal::StrtodNormalPrecision(state.value, exponent + state.expFrac);
     scan.kind = JsonNumberScan::Kind::Float;
     scan.floatValue = state.minus ? -magnitude : magnitude;
   } else if (state.minus) {

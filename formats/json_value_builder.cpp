@@ -9,7 +9,9 @@ namespace {
 constexpr size_t kInitialOpenContainers = 16;
 }  // namespace
 
-JsonValueBuilder::JsonValueBuilder(const char* textEnd) : current_(&root_), textEnd_(textEnd) { open_.reserve(kInitialOpenContainers); }
+JsonValueBuilder::JsonValueBuilder(const char* textEnd) : current_(&root_), textEnd_(textEnd) {
+  open_.reserve(kInitialOpenContainers);
+}
 
 bool JsonValueBuilder::Open(bool collection) {
   if (open_.size() >= kMaxNestingDepth) {
