@@ -5,6 +5,7 @@
 #include <rapidjson/internal/strtod.h>
 
 #include <bit>
+#include <climits>
 #include <cstring>
 
 namespace zun {
@@ -223,6 +224,15 @@ bool ReadExponentDigits(NumberState& state, bool negative, int& exponent) {
   return true;
 }
 
+// The power of ten that scales the significand. The tokenizer adds the two
+// as ints, which overflows on a huge negative exponent after fraction
+// digits; any power below the least int scales every significand to zero
+// just as the least int does.
+int DecimalPower(int exponent, int expFrac) {
+  const int64_t power = int64_t{exponent} + expFrac;
+  return power < INT_MIN ? INT_MIN : static_cast<int>(power);
+}
+
 }  // namespace
 
 JsonNumberScan ScanJsonNumber(const char* const text, const char* const end) {
@@ -263,7 +273,7 @@ JsonNumberScan ScanJsonNumber(const char* const text, const char* const end) {
   scan.end = at;
   if (state.useDouble) {
     const double magnitude =
-        rapidjson::internal::StrtodNormalPrecision(state.value, exponent + state.expFrac);
+        rapidjson::internal::StrtodNormalPrecision(state.value, DecimalPower(exponent, state.expFrac));
     scan.kind = JsonNumberScan::Kind::Float;
     scan.floatValue = state.minus ? -magnitude : magnitude;
   } else if (state.minus) {

@@ -5,6 +5,9 @@
 // eight or four at a time instead of one by one, which is most of the cost
 // of a number such as -65.613616999999977.
 //
+// Unlike the tokenizer's, it needs no guard against huge negative exponents:
+// it reads them as the tokenizer reads the guarded text.
+//
 // The tokenizer's arithmetic differs between its 64-bit and 32-bit builds
 // and, with x87 excess precision, between compilations; this reader matches
 // the 64-bit build with double arithmetic and is used only there.

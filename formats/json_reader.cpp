@@ -47,8 +47,12 @@ BindingResult ParseText(const char* text) {
 BindingResult DeserializeJson(const char* text) {
   if (text == nullptr) return BindingResult();
   try {
-    if (const std::optional<std::string> rewritten = RewriteHugeNegativeExponents(text)) {
-      return ParseText(rewritten->c_str());
+    // The tokenizer's own number reader needs its guard; the faster one reads
+    // huge negative exponents safely.
+    if constexpr (!kJsonNumberScanInUse) {
+      if (const std::optional<std::string> rewritten = RewriteHugeNegativeExponents(text)) {
+        return ParseText(rewritten->c_str());
+      }
     }
     return ParseText(text);
   } catch (const RapidJsonCheckFailure&) {
