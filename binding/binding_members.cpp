@@ -404,8 +404,8 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
     at.rightmost = at.rightmost && at.position == at.leaf->count;
   }
 
-  // Only the root leaf grows in place; every other leaf has full capacity
-  // and splits when full.
+  // Only a root leaf below kLeafCapacity grows in place; every other leaf
+  // (a reserved root leaf may be larger) splits when full.
   const bool hasRoom = at.leaf != nullptr && at.leaf->count < at.leaf->capacity;
   const bool growsRootLeaf = !hasRoom && (at.leaf == nullptr || at.leaf->capacity < kLeafCapacity);
   SpareNodes spare(heap);
@@ -448,7 +448,7 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
 
 void BindingMembers::Reserve(size_t count, BindingHeap& heap) {
   if (root != nullptr || count <= kFirstLeafCapacity) return;
-  root = NewLeaf(heap, static_cast<uint16_t>(std::min<size_t>(count, kLeafCapacity)));
+  root = NewLeaf(heap, static_cast<uint16_t>(std::min<size_t>(count, kReservedLeafCapacity)));
 }
 
 void BindingMembers::Clear(BindingHeap& heap) {

@@ -130,10 +130,27 @@ TEST(BindingMembersTest, ReservedMembersFillInAnyOrderAndMayStayEmpty) {
     size_t reserved;
     size_t count;
   };
-  const Row rows[] = {{5, 0}, {5, 3}, {5, 5}, {5, 40}, {32, 32}, {4096, 33}, {3, 700}};
+  // A first leaf larger than kLeafCapacity: filled exactly, overfilled by
+  // one (its split), and grown far past it.
+  constexpr size_t kLarge = BindingMembers::kReservedLeafCapacity;
+  const Row rows[] = {{5, 0},
+                      {5, 3},
+                      {5, 5},
+                      {5, 40},
+                      {32, 32},
+                      {4096, 33},
+                      {3, 700},
+                      {40, 40},
+                      {40, 41},
+                      {40, 700},
+                      {kLarge, kLarge},
+                      {kLarge, kLarge + 1},
+                      {kLarge + 1, kLarge + 1},
+                      {4096, 500},
+                      {33, 10}};
   for (const Row& row : rows) {
     const std::vector<std::string> sorted = SortedNames(row.count);
-    for (Order order : {Order::Ascending, Order::Descending, Order::Interleaved}) {
+    for (Order order : {Order::Ascending, Order::Descending, Order::Shuffled, Order::Interleaved}) {
       SCOPED_TRACE(std::string(OrderName(order)) + " " + std::to_string(row.reserved) + "/" +
                    std::to_string(row.count));
       BindingProperty value;
@@ -151,6 +168,32 @@ TEST(BindingMembersTest, ReservedMembersFillInAnyOrderAndMayStayEmpty) {
   text.SetString("kept");
   text.ReserveMembers(10);
   EXPECT_EQ(text.GetString(), "kept") << "only a structure takes the hint";
+}
+
+// A structure whose size was reserved and is then filled exactly stays one
+// leaf in any order (no split, no inner node), up to the largest reserved
+// leaf, and gives its leaf back when cleared.
+TEST(BindingMembersTest, AReservedSizeFilledExactlyStaysOneLeaf) {
+  for (size_t count : {size_t{3}, size_t{32}, size_t{40}, size_t{BindingMembers::kReservedLeafCapacity}}) {
+    for (Order order : {Order::Ascending, Order::Descending, Order::Shuffled, Order::Interleaved}) {
+      SCOPED_TRACE(std::string(OrderName(order)) + " " + std::to_string(count));
+      BindingHeap heap;
+      BindingMembers members;
+      members.Reserve(count, heap);
+      for (const std::string& name : InInsertionOrder(SortedNames(count), order)) {
+        (void)members.FindOrInsert(BindingMemberKey(name), heap);
+      }
+      EXPECT_EQ(members.height, 0u);
+      EXPECT_EQ(members.size, count);
+      const BindingMemberLeaf* leaf = members.FirstLeaf();
+      ASSERT_NE(leaf, nullptr);
+      EXPECT_EQ(leaf->count, count);
+      EXPECT_EQ(leaf->next, nullptr);
+      members.Clear(heap);
+      EXPECT_FALSE(heap.MediumBlocks().InUse());
+      EXPECT_EQ(heap.InternedCount(), 0u);
+    }
+  }
 }
 
 TEST(BindingMembersTest, LargeStructuresCopyMoveAndGiveBackEveryBlock) {
