@@ -44,6 +44,12 @@ class SiblingMemberNames {
   // The place of a container that is the value of the `index`-th member
   // given at `place`.
   [[nodiscard]] PlaceId Place(PlaceId place, size_t index);
+  // How many names are listed at `place`: the most that a structure there
+  // was given, up to a bound. A structure about to open there is likely to
+  // take about as many.
+  [[nodiscard]] size_t ListedCount(PlaceId place) const {
+    return place < levels_.size() ? levels_[place]->count : 0;
+  }
   void Forget();
 
  private:

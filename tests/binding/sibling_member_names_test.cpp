@@ -83,7 +83,9 @@ class DocumentMaker {
 };
 
 // Builds `node` into `target`, which stands at `place`; names go through
-// `names` when given, else through Member().
+// `names` when given, else through Member(). Through `names` a structure
+// first reserves its count of names, as a reader that knows it does (the
+// names may repeat, and the structure may already hold members).
 void Build(const Node& node, BindingProperty& target, SiblingMemberNames::PlaceId place,
            SiblingMemberNames* names) {
   switch (node.kind) {
@@ -92,6 +94,7 @@ void Build(const Node& node, BindingProperty& target, SiblingMemberNames::PlaceI
       break;
     case Node::Kind::Structure:
       target.MakeStructure();
+      if (names != nullptr) target.ReserveMembers(node.members.size());
       for (size_t i = 0; i < node.members.size(); ++i) {
         const auto& [name, value] = node.members[i];
         if (names == nullptr) {
