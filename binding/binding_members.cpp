@@ -447,8 +447,8 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
 }
 
 void BindingMembers::Reserve(size_t count, BindingHeap& heap) {
-  if (root != nullptr || count <= kFirstLeafCapacity) return;
-  root = NewLeaf(heap, static_cast<uint16_t>(std::min<size_t>(count, kReservedLeafCapacity)));
+  if (root != nullptr || count == 0) return;
+  root = NewLeaf(heap, static_cast<uint16_t>(std::clamp<size_t>(count, kFirstLeafCapacity, kReservedLeafCapacity)));
 }
 
 void BindingMembers::Clear(BindingHeap& heap) {

@@ -25,7 +25,7 @@ bool JsonValueBuilder::Open(bool collection) {
     // Its size is unknown until it ends: as many names as the structures
     // before it at its place is the best guess.
     const size_t expected = names_.ListedCount(place);
-    if (expected > BindingMembers::kFirstLeafCapacity) target.ReserveMembers(expected);
+    if (expected != 0) target.ReserveMembers(expected);
   }
   open_.push_back({&target, 0, place});
   return true;

@@ -147,7 +147,12 @@ TEST(BindingMembersTest, ReservedMembersFillInAnyOrderAndMayStayEmpty) {
                       {kLarge, kLarge + 1},
                       {kLarge + 1, kLarge + 1},
                       {4096, 500},
-                      {33, 10}};
+                      {33, 10},
+                      {1, 0},
+                      {1, 1},
+                      {1, 3},
+                      {2, 2},
+                      {2, 40}};
   for (const Row& row : rows) {
     const std::vector<std::string> sorted = SortedNames(row.count);
     for (Order order : {Order::Ascending, Order::Descending, Order::Shuffled, Order::Interleaved}) {
