@@ -448,7 +448,8 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
 
 void BindingMembers::Reserve(size_t count, BindingHeap& heap) {
   if (root != nullptr || count == 0) return;
-  root = NewLeaf(heap, static_cast<uint16_t>(std::clamp<size_t>(count, kFirstLeafCapacity, kReservedLeafCapacity)));
+  root = NewLeaf(heap,
+                 static_cast<uint16_t>(std::clamp<size_t>(count, kFirstLeafCapacity, kReservedLeafCapacity)));
 }
 
 void BindingMembers::Clear(BindingHeap& heap) {
