@@ -163,7 +163,9 @@ BindingProperty& PlaceMember(BindingMemberLeaf* leaf, size_t position, uint64_t 
                              const InternedString* name, BindingProperty* value) {
   BindingMember* entries = leaf->Entries();
   const size_t count = leaf->count;
-  std::memmove(entries + position + 1, entries + position, (count - position) * sizeof(BindingMember));
+  if (position != count) {
+    std::memmove(entries + position + 1, entries + position, (count - position) * sizeof(BindingMember));
+  }
   leaf->count = static_cast<uint16_t>(count + 1);
   entries[position].prefix = prefix;
   entries[position].name = name;

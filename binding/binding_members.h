@@ -95,8 +95,9 @@ struct BindingMembers {
   [[nodiscard]] BindingProperty& FindOrInsertInterned(const InternedString& name, BindingHeap& heap,
                                                       uint32_t& position);
   static constexpr uint32_t kNoPosition = UINT32_MAX;
-  // A first leaf with room for `count` members (at most
-  // kReservedLeafCapacity) when the structure has none yet; otherwise nothing.
+  // A first leaf with room for `count` members (at least kFirstLeafCapacity,
+  // at most kReservedLeafCapacity) when the structure has none yet and
+  // `count` is not 0; otherwise nothing.
   void Reserve(size_t count, BindingHeap& heap);
   [[nodiscard]] const BindingMemberLeaf* FirstLeaf() const;
   // Releases every name, destroys every value and frees every node.
