@@ -26,18 +26,16 @@ struct BindingMemberInner {
 };
 
 // Eight bytes of `text` from `offset` as a big-endian number, zero-padded
-// past the end, so that numbers order like the bytes.
+// past the end, so that numbers order like the bytes. `offset` is at least 8
+// and inside the text: fewer than eight bytes left are read as the last eight
+// of the text, whose earlier bytes the shift then drops.
 uint64_t BigEndianWord(std::string_view text, size_t offset) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + offset;
   const size_t remaining = text.size() - offset;
-  uint64_t word = 0;
-  if (remaining >= 8) {
-    std::memcpy(&word, bytes, 8);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word;
-  }
-  for (size_t i = 0; i < remaining; ++i) word = (word << 8) | bytes[i];
-  return word << (8 * (8 - remaining));
+  const size_t start = remaining >= 8 ? offset : text.size() - 8;
+  uint64_t word;
+  std::memcpy(&word, text.data() + start, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return remaining >= 8 ? word : word << (8 * (8 - remaining));
 }
 
 int CompareTails(std::string_view a, std::string_view b) {

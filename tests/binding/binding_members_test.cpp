@@ -105,6 +105,32 @@ TEST(BindingMembersTest, OrderPrefixIsTheLeadingBytesBigEndian) {
   }
 }
 
+// Names order as their unsigned bytes, whatever their lengths: names that
+// tie on their first eight bytes are ordered by the bytes after them, read
+// a word at a time (a last word of fewer than eight bytes included).
+TEST(BindingMembersTest, NamesCompareAsTheirUnsignedBytes) {
+  const char alphabet[] = {'\0', 'a', 'b', '\x7f', '\x80', '\xff'};
+  std::mt19937 random(11);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 150; ++i) {
+    std::string text = "abcdefgh";
+    text.resize(random() % 26);
+    for (size_t j = 8; j < text.size(); ++j) text[j] = alphabet[random() % std::size(alphabet)];
+    texts.push_back(text);
+  }
+  BindingHeap heap;
+  auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
+  for (const std::string& name : texts) {
+    const InternedString* record = heap.Intern(name);
+    for (const std::string& key : texts) {
+      const int expected = sign(std::string_view(name).compare(key));
+      ASSERT_EQ(sign(CompareMemberName(record->orderPrefix, *record, BindingMemberKey(key))), expected)
+          << testing::PrintToString(name) << " " << testing::PrintToString(key);
+    }
+    heap.Release(record);
+  }
+}
+
 TEST(BindingMembersTest, EveryInsertionOrderKeepsNameOrderAndLookups) {
   // 1, a full first leaf, one split, and enough for inner nodes to split.
   for (size_t count : {size_t{1}, size_t{32}, size_t{33}, size_t{700}, size_t{20000}}) {
