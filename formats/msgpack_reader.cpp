@@ -230,6 +230,7 @@ class MessagePackReader {
   void OpenMap(uint64_t entries, BindingProperty& target) {
     if (!CheckDepth()) return;
     target.MakeStructure();
+    // The size is known before the names: the first leaf is made to hold them.
     if (entries != 0) target.ReserveMembers(ReservableCount(entries));
     frames_.emplace_back(&target, entries * 2, /*map=*/true, PlaceOfNext());
   }
