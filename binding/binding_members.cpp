@@ -26,18 +26,16 @@ struct BindingMemberInner {
 };
 
 // Eight bytes of `text` from `offset` as a big-endian number, zero-padded
-// past the end, so that numbers order like the bytes.
+// past the end, so that numbers order like the bytes. `offset` is at least 8
+// and inside the text: fewer than eight bytes left are read as the last eight
+// of the text, whose earlier bytes the shift then drops.
 uint64_t BigEndianWord(std::string_view text, size_t offset) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + offset;
   const size_t remaining = text.size() - offset;
-  uint64_t word = 0;
-  if (remaining >= 8) {
-    std::memcpy(&word, bytes, 8);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word;
-  }
-  for (size_t i = 0; i < remaining; ++i) word = (word << 8) | bytes[i];
-  return word << (8 * (8 - remaining));
+  const size_t start = remaining >= 8 ? offset : text.size() - 8;
+  uint64_t word;
+  std::memcpy(&word, text.data() + start, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return remaining >= 8 ? word : word << (8 * (8 - remaining));
 }
 
 int CompareTails(std::string_view a, std::string_view b) {
@@ -163,7 +161,9 @@ BindingProperty& PlaceMember(BindingMemberLeaf* leaf, size_t position, uint64_t 
                              const InternedString* name, BindingProperty* value) {
   BindingMember* entries = leaf->Entries();
   const size_t count = leaf->count;
-  std::memmove(entries + position + 1, entries + position, (count - position) * sizeof(BindingMember));
+  if (position != count) {
+    std::memmove(entries + position + 1, entries + position, (count - position) * sizeof(BindingMember));
+  }
   leaf->count = static_cast<uint16_t>(count + 1);
   entries[position].prefix = prefix;
   entries[position].name = name;
@@ -404,8 +404,8 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
     at.rightmost = at.rightmost && at.position == at.leaf->count;
   }
 
-  // Only the root leaf grows in place; every other leaf has full capacity
-  // and splits when full.
+  // Only a root leaf below kLeafCapacity grows in place; every other leaf
+  // (a reserved root leaf may be larger) splits when full.
   const bool hasRoom = at.leaf != nullptr && at.leaf->count < at.leaf->capacity;
   const bool growsRootLeaf = !hasRoom && (at.leaf == nullptr || at.leaf->capacity < kLeafCapacity);
   SpareNodes spare(heap);
@@ -447,8 +447,9 @@ BindingProperty& BindingMembers::FindOrInsertGrowing(const BindingMemberKey& key
 }
 
 void BindingMembers::Reserve(size_t count, BindingHeap& heap) {
-  if (root != nullptr || count <= kFirstLeafCapacity) return;
-  root = NewLeaf(heap, static_cast<uint16_t>(std::min<size_t>(count, kLeafCapacity)));
+  if (root != nullptr || count == 0) return;
+  root = NewLeaf(heap,
+                 static_cast<uint16_t>(std::clamp<size_t>(count, kFirstLeafCapacity, kReservedLeafCapacity)));
 }
 
 void BindingMembers::Clear(BindingHeap& heap) {

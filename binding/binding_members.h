@@ -3,12 +3,14 @@
 // added until the whole structure goes, so the tree never merges nodes.
 //
 // A small structure is one leaf that grows like a vector (2, 8, then
-// kLeafCapacity members); a full leaf splits in two under an inner node. A
-// leaf that is filled in name order (the last leaf taking a name after all
+// kLeafCapacity members), unless a reservation made it larger from the start;
+// a full leaf splits in two under an inner node, the new one of kLeafCapacity.
+// A leaf that is filled in name order (the last leaf taking a name after all
 // others) splits off just the new member, so sorted input leaves full leaves.
 // Insertion moves the entries of a leaf, never the member values they point to.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -66,6 +68,15 @@ struct BindingMembers {
   static constexpr uint16_t kLeafGrowth = 4;
   static constexpr uint16_t kFanout = 16;
   static constexpr uint32_t kMaxHeight = 16;  // kFanout^16 members: beyond any memory
+  // The largest first leaf a reservation makes, so that a structure whose
+  // size is known before its names (a map slightly larger than a leaf) stays
+  // one leaf: one block of the heap's medium arena. When such a leaf splits,
+  // the right half and the new member must fit a kLeafCapacity leaf.
+  static constexpr uint16_t kReservedLeafCapacity = static_cast<uint16_t>(
+      std::min<size_t>(2 * kLeafCapacity - 2, (MediumBlockArena::kLargestBlock - sizeof(BindingMemberLeaf)) /
+                                                  sizeof(BindingMember)));
+  static_assert(kReservedLeafCapacity >= kLeafCapacity);
+  static_assert(kReservedLeafCapacity - kReservedLeafCapacity / 2 + 1 <= kLeafCapacity);
 
   void* root = nullptr;  // a leaf while height == 0
   uint32_t size = 0;
@@ -84,8 +95,9 @@ struct BindingMembers {
   [[nodiscard]] BindingProperty& FindOrInsertInterned(const InternedString& name, BindingHeap& heap,
                                                       uint32_t& position);
   static constexpr uint32_t kNoPosition = UINT32_MAX;
-  // A first leaf with room for `count` members (at most kLeafCapacity) when
-  // the structure has none yet; otherwise nothing.
+  // A first leaf with room for `count` members (at least kFirstLeafCapacity,
+  // at most kReservedLeafCapacity) when the structure has none yet and
+  // `count` is not 0; otherwise nothing.
   void Reserve(size_t count, BindingHeap& heap);
   [[nodiscard]] const BindingMemberLeaf* FirstLeaf() const;
   // Releases every name, destroys every value and frees every node.

@@ -1,12 +1,19 @@
 // Sibling member names: a listed name that matches is used as it is, any
-// other name is interned and listed in its place.
+// other name is looked up further in the list or interned, and listed at
+// its index.
 #include "binding/sibling_member_names.h"
+
+#include <algorithm>
 
 #include "binding/same_bytes.h"
 
 namespace zun {
 
 SiblingMemberNames::SiblingMemberNames() { levels_.push_back(std::make_unique<Level>()); }
+
+inline bool SiblingMemberNames::Lists(const Entry& entry, std::string_view name) {
+  return entry.name->length == name.size() && SameBytes(entry.name->text, name.data(), name.size());
+}
 
 BindingProperty& SiblingMemberNames::Member(BindingProperty& structure, PlaceId place, size_t index,
                                             std::string_view name) {
@@ -20,8 +27,7 @@ BindingProperty& SiblingMemberNames::Member(BindingProperty& structure, PlaceId 
   Level& level = *levels_[place];
   if (index < level.count) {
     Entry& entry = level.entries[index];
-    // A text holding a NUL never matches: no record holds one.
-    if (entry.name->length == name.size() && SameBytes(entry.name->text, name.data(), name.size())) {
+    if (Lists(entry, name)) {
       return structure.payload_.members->FindOrInsertInterned(*entry.name, *heap_, entry.position);
     }
   }
@@ -29,21 +35,29 @@ BindingProperty& SiblingMemberNames::Member(BindingProperty& structure, PlaceId 
 }
 
 // Names are given in order from index 0, so `index` is at most the count of
-// the list; anything else is not listed. A relisted entry keeps the place
-// below it, so that the places stay bounded by the shapes seen.
+// the list; anything else is not listed. The list keeps every name with its
+// place and position: a structure that lacks a name of its sibling, or adds
+// one, shifts the names after it rather than overwriting them, so that the
+// next structures still find theirs (and places stay bounded by the shapes
+// seen). A full list lets its last name go.
 BindingProperty& SiblingMemberNames::Relist(BindingProperty& structure, Level& level, size_t index,
                                             std::string_view name) {
   if (index > level.count) return structure.Member(name);
-  const InternedString* record = heap_->Intern(name.substr(0, name.find('\0')));
-  if (index == level.count) {
-    ++level.count;
-  } else {
-    heap_->Release(level.entries[index].name);
+  Entry* const entries = level.entries;
+  for (size_t later = index + 1; later < level.count; ++later) {
+    if (Lists(entries[later], name)) {
+      const Entry found = entries[later];
+      std::copy_backward(entries + index, entries + later, entries + later + 1);
+      entries[index] = found;
+      return structure.payload_.members->FindOrInsertInterned(*found.name, *heap_, entries[index].position);
+    }
   }
-  Entry& entry = level.entries[index];
-  entry.name = record;
-  entry.position = BindingMembers::kNoPosition;
-  return structure.payload_.members->FindOrInsertInterned(*record, *heap_, entry.position);
+  const InternedString* record = heap_->Intern(name.substr(0, name.find('\0')));
+  if (level.count == kListedNames) heap_->Release(entries[--level.count].name);
+  std::copy_backward(entries + index, entries + level.count, entries + level.count + 1);
+  ++level.count;
+  entries[index] = Entry{record, BindingMembers::kNoPosition, kNoPlace};
+  return structure.payload_.members->FindOrInsertInterned(*record, *heap_, entries[index].position);
 }
 
 SiblingMemberNames::PlaceId SiblingMemberNames::Place(PlaceId place, size_t index) {

@@ -44,6 +44,12 @@ class SiblingMemberNames {
   // The place of a container that is the value of the `index`-th member
   // given at `place`.
   [[nodiscard]] PlaceId Place(PlaceId place, size_t index);
+  // How many names are listed at `place`: those the structures there were
+  // given, up to a bound. A structure about to open there is likely to take
+  // about as many.
+  [[nodiscard]] size_t ListedCount(PlaceId place) const {
+    return place < levels_.size() ? levels_[place]->count : 0;
+  }
   void Forget();
 
  private:
@@ -66,7 +72,13 @@ class SiblingMemberNames {
   // The place `below` names, made when it names none and the bound allows.
   [[nodiscard]] PlaceId PlaceOf(PlaceId& below);
 
+  // A name that does not match the `index`-th listed one: found later in
+  // the list, or interned and listed there, the names from `index` on moving
+  // one further.
   BindingProperty& Relist(BindingProperty& structure, Level& level, size_t index, std::string_view name);
+  // Whether `entry` lists `name` (a text holding a NUL never matches: no
+  // record holds one).
+  [[nodiscard]] static bool Lists(const Entry& entry, std::string_view name);
 
   // By PlaceId; a level stays where it is while others are added.
   std::vector<std::unique_ptr<Level>> levels_;

@@ -24,6 +24,10 @@ bool JsonValueBuilder::Open(bool collection) {
     target.MakeCollection();
   } else {
     target.MakeStructure();
+    // Its size is unknown until it ends: as many names as the structures
+    // before it at its place is the best guess.
+    const size_t expected = names_.ListedCount(place);
+    if (expected != 0) target.ReserveMembers(expected);
   }
   open_.push_back({&target, 0, place});
   return true;

@@ -230,8 +230,8 @@ class MessagePackReader {
   void OpenMap(uint64_t entries, BindingProperty& target) {
     if (!CheckDepth()) return;
     target.MakeStructure();
-    // The first leaf of a structure holds this many without a reservation.
-    if (entries > BindingMembers::kFirstLeafCapacity) target.ReserveMembers(ReservableCount(entries));
+    // The size is known before the names: the first leaf is made to hold them.
+    if (entries != 0) target.ReserveMembers(ReservableCount(entries));
     frames_.emplace_back(&target, entries * 2, /*map=*/true, PlaceOfNext());
   }
 

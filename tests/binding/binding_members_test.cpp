@@ -105,6 +105,32 @@ TEST(BindingMembersTest, OrderPrefixIsTheLeadingBytesBigEndian) {
   }
 }
 
+// Names order as their unsigned bytes, whatever their lengths: names that
+// tie on their first eight bytes are ordered by the bytes after them, read
+// a word at a time (a last word of fewer than eight bytes included).
+TEST(BindingMembersTest, NamesCompareAsTheirUnsignedBytes) {
+  const char alphabet[] = {'\0', 'a', 'b', '\x7f', '\x80', '\xff'};
+  std::mt19937 random(11);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 150; ++i) {
+    std::string text = "abcdefgh";
+    text.resize(random() % 26);
+    for (size_t j = 8; j < text.size(); ++j) text[j] = alphabet[random() % std::size(alphabet)];
+    texts.push_back(text);
+  }
+  BindingHeap heap;
+  auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
+  for (const std::string& name : texts) {
+    const InternedString* record = heap.Intern(name);
+    for (const std::string& key : texts) {
+      const int expected = sign(std::string_view(name).compare(key));
+      ASSERT_EQ(sign(CompareMemberName(record->orderPrefix, *record, BindingMemberKey(key))), expected)
+          << testing::PrintToString(name) << " " << testing::PrintToString(key);
+    }
+    heap.Release(record);
+  }
+}
+
 TEST(BindingMembersTest, EveryInsertionOrderKeepsNameOrderAndLookups) {
   // 1, a full first leaf, one split, and enough for inner nodes to split.
   for (size_t count : {size_t{1}, size_t{32}, size_t{33}, size_t{700}, size_t{20000}}) {
@@ -130,10 +156,32 @@ TEST(BindingMembersTest, ReservedMembersFillInAnyOrderAndMayStayEmpty) {
     size_t reserved;
     size_t count;
   };
-  const Row rows[] = {{5, 0}, {5, 3}, {5, 5}, {5, 40}, {32, 32}, {4096, 33}, {3, 700}};
+  // A first leaf larger than kLeafCapacity: filled exactly, overfilled by
+  // one (its split), and grown far past it.
+  constexpr size_t kLarge = BindingMembers::kReservedLeafCapacity;
+  const Row rows[] = {{5, 0},
+                      {5, 3},
+                      {5, 5},
+                      {5, 40},
+                      {32, 32},
+                      {4096, 33},
+                      {3, 700},
+                      {40, 40},
+                      {40, 41},
+                      {40, 700},
+                      {kLarge, kLarge},
+                      {kLarge, kLarge + 1},
+                      {kLarge + 1, kLarge + 1},
+                      {4096, 500},
+                      {33, 10},
+                      {1, 0},
+                      {1, 1},
+                      {1, 3},
+                      {2, 2},
+                      {2, 40}};
   for (const Row& row : rows) {
     const std::vector<std::string> sorted = SortedNames(row.count);
-    for (Order order : {Order::Ascending, Order::Descending, Order::Interleaved}) {
+    for (Order order : {Order::Ascending, Order::Descending, Order::Shuffled, Order::Interleaved}) {
       SCOPED_TRACE(std::string(OrderName(order)) + " " + std::to_string(row.reserved) + "/" +
                    std::to_string(row.count));
       BindingProperty value;
@@ -151,6 +199,32 @@ TEST(BindingMembersTest, ReservedMembersFillInAnyOrderAndMayStayEmpty) {
   text.SetString("kept");
   text.ReserveMembers(10);
   EXPECT_EQ(text.GetString(), "kept") << "only a structure takes the hint";
+}
+
+// A structure whose size was reserved and is then filled exactly stays one
+// leaf in any order (no split, no inner node), up to the largest reserved
+// leaf, and gives its leaf back when cleared.
+TEST(BindingMembersTest, AReservedSizeFilledExactlyStaysOneLeaf) {
+  for (size_t count : {size_t{3}, size_t{32}, size_t{40}, size_t{BindingMembers::kReservedLeafCapacity}}) {
+    for (Order order : {Order::Ascending, Order::Descending, Order::Shuffled, Order::Interleaved}) {
+      SCOPED_TRACE(std::string(OrderName(order)) + " " + std::to_string(count));
+      BindingHeap heap;
+      BindingMembers members;
+      members.Reserve(count, heap);
+      for (const std::string& name : InInsertionOrder(SortedNames(count), order)) {
+        (void)members.FindOrInsert(BindingMemberKey(name), heap);
+      }
+      EXPECT_EQ(members.height, 0u);
+      EXPECT_EQ(members.size, count);
+      const BindingMemberLeaf* leaf = members.FirstLeaf();
+      ASSERT_NE(leaf, nullptr);
+      EXPECT_EQ(leaf->count, count);
+      EXPECT_EQ(leaf->next, nullptr);
+      members.Clear(heap);
+      EXPECT_FALSE(heap.MediumBlocks().InUse());
+      EXPECT_EQ(heap.InternedCount(), 0u);
+    }
+  }
 }
 
 TEST(BindingMembersTest, LargeStructuresCopyMoveAndGiveBackEveryBlock) {

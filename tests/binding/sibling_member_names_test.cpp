@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -83,7 +84,9 @@ class DocumentMaker {
 };
 
 // Builds `node` into `target`, which stands at `place`; names go through
-// `names` when given, else through Member().
+// `names` when given, else through Member(). Through `names` a structure
+// first reserves its count of names, as a reader that knows it does (the
+// names may repeat, and the structure may already hold members).
 void Build(const Node& node, BindingProperty& target, SiblingMemberNames::PlaceId place,
            SiblingMemberNames* names) {
   switch (node.kind) {
@@ -92,6 +95,7 @@ void Build(const Node& node, BindingProperty& target, SiblingMemberNames::PlaceI
       break;
     case Node::Kind::Structure:
       target.MakeStructure();
+      if (names != nullptr) target.ReserveMembers(node.members.size());
       for (size_t i = 0; i < node.members.size(); ++i) {
         const auto& [name, value] = node.members[i];
         if (names == nullptr) {
@@ -240,6 +244,47 @@ TEST(SiblingMemberNamesTest, PlacesStandBelowListedMembers) {
     ++depth;
   }
   EXPECT_EQ(depth, 1000u);
+  names.Forget();
+}
+
+// A structure that lacks a name of its sibling, has one more, or orders
+// two differently moves the later names along the list with their places,
+// rather than listing them anew; a full list lets its last name go.
+TEST(SiblingMemberNamesTest, ShiftedNamesKeepTheirPlaces) {
+  SiblingMemberNames names;
+  BindingProperty records;
+  records.MakeCollection();
+  // The places below each name of one more record filled with `keys`.
+  auto fill = [&](const std::vector<std::string>& keys) {
+    BindingProperty& record = records.Append();
+    record.MakeStructure();
+    std::vector<SiblingMemberNames::PlaceId> places;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      names.Member(record, SiblingMemberNames::kRootPlace, i, keys[i]).SetString(keys[i]);
+      places.push_back(names.Place(SiblingMemberNames::kRootPlace, i));
+    }
+    return places;
+  };
+  using Places = std::vector<SiblingMemberNames::PlaceId>;
+  const Places first = fill({"a", "b", "c", "d"});
+  EXPECT_EQ(fill({"a", "c", "d"}), (Places{first[0], first[2], first[3]}));
+  const Places extra = fill({"a", "x", "b", "c", "d"});
+  EXPECT_EQ(extra, (Places{first[0], extra[1], first[1], first[2], first[3]}));
+  EXPECT_EQ(std::count(first.begin(), first.end(), extra[1]), 0) << "a new name, a new place";
+  EXPECT_EQ(fill({"b", "a", "c", "d"}), (Places{first[1], first[0], first[2], first[3]}));
+
+  // 60 new names in front of the 5 listed fill the list: "x", last, goes.
+  std::vector<std::string> many;
+  for (size_t i = 0; i < 60; ++i) many.push_back("name_" + std::to_string(i));
+  (void)fill(many);
+  EXPECT_EQ(fill({"a"}), Places{first[0]}) << "found far down the full list";
+
+  for (const BindingProperty& record : records.Elements()) {
+    for (auto [name, value] : record.Members()) EXPECT_EQ(value.GetString(), name);
+  }
+  EXPECT_EQ(records.Element(0).Size(), 4u);
+  EXPECT_EQ(records.Element(2).Size(), 5u);
+  EXPECT_EQ(records.Element(4).Size(), 60u);
   names.Forget();
 }
 
