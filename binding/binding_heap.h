@@ -10,6 +10,7 @@
 #include "binding/block_allocator.h"
 #include "binding/interned_string.h"
 #include "binding/medium_block_arena.h"
+#include "binding/recent_member_names.h"
 
 namespace zun {
 
@@ -36,6 +37,16 @@ class BindingHeap {
   // The record of `text` (taken as given, NULs included), counted once more.
   // The empty text gives the shared empty record. Copies nothing on a hit.
   [[nodiscard]] const InternedString* Intern(std::string_view text);
+  // Intern for a member name whose OrderPrefix is `prefix`: names recur
+  // across the structures of a tree, so a recent one is found without
+  // hashing it and probing the table.
+  [[nodiscard]] const InternedString* InternName(std::string_view name, uint64_t prefix) {
+    if (InternedString* record = recentNames_.Find(name, prefix)) {
+      ++record->refCount;
+      return record;
+    }
+    return InternNameSlow(name);
+  }
   // One more count of a record of this heap (or of the empty record).
   const InternedString* Retain(const InternedString* record) {
     if (record != &kEmptyInternedString) ++const_cast<InternedString*>(record)->refCount;
@@ -102,6 +113,7 @@ class BindingHeap {
 
   // The slot that holds `text`, or the empty slot that ends its probe run.
   [[nodiscard]] size_t Locate(std::string_view text, uint32_t tableHash) const;
+  [[gnu::noinline]] const InternedString* InternNameSlow(std::string_view name);
   [[nodiscard]] InternedString* Insert(size_t slot, std::string_view text, uint32_t tableHash);
   void RemoveSlot(size_t slot);
   void Grow();
@@ -116,6 +128,7 @@ class BindingHeap {
   size_t count_ = 0;
   LargeHeader* large_ = nullptr;  // every large block, newest first
   size_t blobs_ = 0;
+  RecentMemberNames recentNames_;
 };
 
 }  // namespace zun

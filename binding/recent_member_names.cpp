@@ -1,0 +1,29 @@
+// The table of recent member names is made late and freed with its tree.
+#include "binding/recent_member_names.h"
+
+#include <new>
+
+namespace zun {
+
+void RecentMemberNames::Remember(InternedString* record) {
+  if (slots_ == nullptr) {
+    if (namesBeforeTable_ != 0) {
+      --namesBeforeTable_;
+      return;
+    }
+    // Without memory the names are interned as before.
+    slots_ = new (std::nothrow) InternedString*[size_t{1} << kSlotBits]();
+    if (slots_ == nullptr) return;
+  }
+  const size_t slot = SlotOf(record->View(), record->orderPrefix);
+  slots_[slot ^ 1] = slots_[slot];
+  slots_[slot] = record;
+}
+
+void RecentMemberNames::Reset() {
+  delete[] slots_;
+  slots_ = nullptr;
+  namesBeforeTable_ = kNamesBeforeTable;
+}
+
+}  // namespace zun
