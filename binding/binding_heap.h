@@ -41,11 +41,16 @@ class BindingHeap {
   // across the structures of a tree, so a recent one is found without
   // hashing it and probing the table.
   [[nodiscard]] const InternedString* InternName(std::string_view name, uint64_t prefix) {
-    if (InternedString* record = recentNames_.Find(name, prefix)) {
-      ++record->refCount;
-      return record;
+    if (RecentMemberNames::Entry* recent = recentNames_.Find(name, prefix)) {
+      ++recent->record->refCount;
+      return recent->record;
     }
     return InternNameSlow(name);
+  }
+  // The listed record of a member name met of late (no count taken), with
+  // room for where its member went; null when not listed.
+  [[nodiscard]] RecentMemberNames::Entry* RecentName(std::string_view name, uint64_t prefix) {
+    return recentNames_.Find(name, prefix);
   }
   // One more count of a record of this heap (or of the empty record).
   const InternedString* Retain(const InternedString* record) {

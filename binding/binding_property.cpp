@@ -31,7 +31,7 @@ bool HasZeroByte(uint64_t word) {
 
 // Member names and most strings are short: scanning them inline is cheaper
 // than the call to memchr, which only pays off for longer texts.
-std::string_view BeforeNul(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view BeforeNul(std::string_view text) {
   constexpr size_t kInlineScan = 32;
   if (text.size() > kInlineScan) return text.substr(0, text.find('\0'));
   // Eight bytes at a time (the last word overlapping the one before); only
@@ -288,7 +288,16 @@ const BindingProperty& BindingProperty::Element(size_t index) const {
 BindingProperty& BindingProperty::Member(std::string_view name) {
   name = BeforeNul(name);
   if (Kind() != BindingKind::Structure) return MemberOfNewStructure(name);
-  return payload_.members->FindOrInsert(BindingMemberKey(name), *heap_);
+  const BindingMemberKey key(name);
+  // Structures built alike take their names in one order: where a name's
+  // member went last time is a guess that spares the search when it holds.
+  if (RecentMemberNames::Entry* recent = heap_->RecentName(key.text, key.prefix)) {
+    uint32_t position = recent->position;
+    BindingProperty& member = payload_.members->FindOrInsertInterned(*recent->record, *heap_, position);
+    recent->position = position;
+    return member;
+  }
+  return payload_.members->FindOrInsert(key, *heap_);
 }
 
 BindingProperty& BindingProperty::Member(const char* name) { return Member(BeforeNul(name)); }

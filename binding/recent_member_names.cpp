@@ -5,19 +5,15 @@
 
 namespace zun {
 
-void RecentMemberNames::Remember(InternedString* record) {
+void RecentMemberNames::List(InternedString* record) {
   if (slots_ == nullptr) {
-    if (namesBeforeTable_ != 0) {
-      --namesBeforeTable_;
-      return;
-    }
     // Without memory the names are interned as before.
-    slots_ = new (std::nothrow) InternedString*[size_t{1} << kSlotBits]();
+    slots_ = new (std::nothrow) Entry[size_t{1} << kSlotBits]();
     if (slots_ == nullptr) return;
   }
   const size_t slot = SlotOf(record->View(), record->orderPrefix);
   slots_[slot ^ 1] = slots_[slot];
-  slots_[slot] = record;
+  slots_[slot] = Entry{record, kNoPosition};
 }
 
 void RecentMemberNames::Reset() {

@@ -18,40 +18,56 @@ namespace zun {
 // memory is ever found here.
 class RecentMemberNames {
  public:
+  // A listed name with where its member went in the last structure that
+  // took it, a guess for the next structure built with the same names.
+  struct Entry {
+    InternedString* record;
+    uint32_t position;
+  };
+
   static constexpr size_t kSlotBits = 9;
   // Names interned before the table is made: trees with fewer never make it.
   static constexpr size_t kNamesBeforeTable = 64;
+  // No guess: past the end of any structure's leaf.
+  static constexpr uint32_t kNoPosition = UINT32_MAX;
 
   RecentMemberNames() = default;
   ~RecentMemberNames() { Reset(); }
   RecentMemberNames(const RecentMemberNames&) = delete;
   RecentMemberNames& operator=(const RecentMemberNames&) = delete;
 
-  // The record of `name` (whose OrderPrefix is `prefix`) if it is listed;
-  // no count is taken.
-  [[nodiscard]] InternedString* Find(std::string_view name, uint64_t prefix) const {
+  // The entry of `name` (whose OrderPrefix is `prefix`) if it is listed;
+  // no count is taken. Valid until the next Remember or Forget.
+  [[nodiscard]] Entry* Find(std::string_view name, uint64_t prefix) const {
     if (slots_ == nullptr) return nullptr;
     const size_t slot = SlotOf(name, prefix);
-    InternedString* record = slots_[slot];
-    if (record != nullptr && Holds(*record, name, prefix)) return record;
-    record = slots_[slot ^ 1];
-    return record != nullptr && Holds(*record, name, prefix) ? record : nullptr;
+    Entry* entry = &slots_[slot];
+    if (entry->record != nullptr && Holds(*entry->record, name, prefix)) return entry;
+    entry = &slots_[slot ^ 1];
+    return entry->record != nullptr && Holds(*entry->record, name, prefix) ? entry : nullptr;
   }
-  // Lists `record` (not the empty record) in its slot, moving the name there
-  // to the slot's pair and dropping the pair's; makes the table once enough
-  // names have been interned.
-  void Remember(InternedString* record);
+  // Lists `record` (not the empty record) in its slot with no position yet,
+  // moving the name there to the slot's pair and dropping the pair's; makes
+  // the table once enough names have been interned.
+  void Remember(InternedString* record) {
+    if (slots_ == nullptr && namesBeforeTable_ != 0) {
+      --namesBeforeTable_;
+      return;
+    }
+    List(record);
+  }
   // Unlists `record`, which is about to be freed.
   void Forget(const InternedString* record) {
     if (slots_ == nullptr) return;
     const size_t slot = SlotOf(record->View(), record->orderPrefix);
-    if (slots_[slot] == record) slots_[slot] = nullptr;
-    if (slots_[slot ^ 1] == record) slots_[slot ^ 1] = nullptr;
+    if (slots_[slot].record == record) slots_[slot].record = nullptr;
+    if (slots_[slot ^ 1].record == record) slots_[slot ^ 1].record = nullptr;
   }
   // Frees the table: the tree's records are gone, or the heap goes spare.
   void Reset();
 
  private:
+  [[gnu::noinline]] void List(InternedString* record);
   static uint64_t Word(const char* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, 8);
@@ -78,7 +94,7 @@ class RecentMemberNames {
     return Word(bytes + length - 8) == Word(name.data() + length - 8);
   }
 
-  InternedString** slots_ = nullptr;
+  Entry* slots_ = nullptr;
   size_t namesBeforeTable_ = kNamesBeforeTable;
 };
 

@@ -31,7 +31,10 @@ TEST(RecentMemberNamesTest, NothingIsListedBeforeEnoughNames) {
   for (size_t i = 0; i < RecentMemberNames::kNamesBeforeTable; ++i) names.Remember(record);
   EXPECT_EQ(names.Find("screen_name", OrderPrefix("screen_name")), nullptr);
   names.Remember(record);
-  EXPECT_EQ(names.Find("screen_name", OrderPrefix("screen_name")), record);
+  const RecentMemberNames::Entry* entry = names.Find("screen_name", OrderPrefix("screen_name"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->record, record);
+  EXPECT_EQ(entry->position, RecentMemberNames::kNoPosition) << "a name listed anew has no guess";
   names.Reset();
   EXPECT_EQ(names.Find("screen_name", OrderPrefix("screen_name")), nullptr) << "a reset table starts over";
   heap.Release(record);
@@ -55,7 +58,8 @@ TEST(RecentMemberNamesTest, OnlyTheSameTextIsFound) {
     BindingHeap heap;
     RecentMemberNames names;
     InternedString* record = Listed(heap, names, row.listed);
-    EXPECT_EQ(names.Find(row.listed, OrderPrefix(row.listed)), record);
+    ASSERT_NE(names.Find(row.listed, OrderPrefix(row.listed)), nullptr);
+    EXPECT_EQ(names.Find(row.listed, OrderPrefix(row.listed))->record, record);
     EXPECT_EQ(names.Find(row.asked, OrderPrefix(row.asked)), nullptr);
     heap.Release(record);
   }
@@ -68,9 +72,9 @@ TEST(RecentMemberNamesTest, ForgottenRecordsAreNotFound) {
   InternedString* dropped = Listed(heap, names, "favorite_count");
   names.Forget(dropped);
   EXPECT_EQ(names.Find("favorite_count", OrderPrefix("favorite_count")), nullptr);
-  EXPECT_EQ(names.Find("retweet_count", OrderPrefix("retweet_count")), kept);
+  ASSERT_NE(names.Find("retweet_count", OrderPrefix("retweet_count")), nullptr);
   names.Forget(dropped);  // no longer listed: nothing happens
-  EXPECT_EQ(names.Find("retweet_count", OrderPrefix("retweet_count")), kept);
+  EXPECT_EQ(names.Find("retweet_count", OrderPrefix("retweet_count"))->record, kept);
   heap.Release(kept);
   heap.Release(dropped);
 }
