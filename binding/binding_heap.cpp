@@ -154,13 +154,6 @@ const InternedString* BindingHeap::Intern(std::string_view text) {
   return record;
 }
 
-const InternedString* BindingHeap::InternNameSlow(std::string_view name) {
-  const InternedString* record = Intern(name);
-  // Records are created mutable by this heap; callers only hold const views.
-  if (record != &kEmptyInternedString) recentNames_.Remember(const_cast<InternedString*>(record));
-  return record;
-}
-
 // `slot` is the empty slot that Locate found for `text`; growing moves it.
 InternedString* BindingHeap::Insert(size_t slot, std::string_view text, uint32_t tableHash) {
   if (text.size() > UINT32_MAX - sizeof(InternedString) - 1) throw std::length_error(kTextTooLong);

@@ -37,20 +37,20 @@ class BindingHeap {
   // The record of `text` (taken as given, NULs included), counted once more.
   // The empty text gives the shared empty record. Copies nothing on a hit.
   [[nodiscard]] const InternedString* Intern(std::string_view text);
-  // Intern for a member name whose OrderPrefix is `prefix`: names recur
-  // across the structures of a tree, so a recent one is found without
-  // hashing it and probing the table.
-  [[nodiscard]] const InternedString* InternName(std::string_view name, uint64_t prefix) {
-    if (RecentMemberNames::Entry* recent = recentNames_.Find(name, prefix)) {
-      ++recent->record->refCount;
-      return recent->record;
-    }
-    return InternNameSlow(name);
-  }
-  // The listed record of a member name met of late (no count taken), with
-  // room for where its member went; null when not listed.
+  // Member names recur across the structures of a tree: the heap lists
+  // those met of late (see RecentMemberNames). The entry of `name` (whose
+  // OrderPrefix is `prefix`), no count taken; null when not listed.
   [[nodiscard]] RecentMemberNames::Entry* RecentName(std::string_view name, uint64_t prefix) {
     return recentNames_.Find(name, prefix);
+  }
+  // Whether member names go through the list: once it exists, or once
+  // enough names have been met to make it.
+  [[nodiscard]] bool ListsRecentNames() { return recentNames_.Lists(); }
+  // Lists `record`, a record of this heap; the entry, or null if it cannot
+  // be listed.
+  [[nodiscard]] RecentMemberNames::Entry* ListRecentName(const InternedString* record) {
+    // Records are created mutable by this heap; callers only hold const views.
+    return record == &kEmptyInternedString ? nullptr : recentNames_.List(const_cast<InternedString*>(record));
   }
   // One more count of a record of this heap (or of the empty record).
   const InternedString* Retain(const InternedString* record) {
@@ -118,7 +118,6 @@ class BindingHeap {
 
   // The slot that holds `text`, or the empty slot that ends its probe run.
   [[nodiscard]] size_t Locate(std::string_view text, uint32_t tableHash) const;
-  [[gnu::noinline]] const InternedString* InternNameSlow(std::string_view name);
   [[nodiscard]] InternedString* Insert(size_t slot, std::string_view text, uint32_t tableHash);
   void RemoveSlot(size_t slot);
   void Grow();

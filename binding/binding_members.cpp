@@ -304,7 +304,7 @@ BindingProperty* BindingMembers::NewMember(const BindingMemberKey& key, BindingH
                                            const InternedString*& name) {
   void* block = heap.AllocateBlock(sizeof(BindingProperty));
   try {
-    name = heap.InternName(key.text, key.prefix);
+    name = heap.Intern(key.text);
   } catch (...) {
     heap.ReleaseBlock(block, sizeof(BindingProperty));
     throw;

@@ -285,19 +285,42 @@ const BindingProperty& BindingProperty::Element(size_t index) const {
   return payload_.elements->data[index];
 }
 
-BindingProperty& BindingProperty::Member(std::string_view name) {
-  name = BeforeNul(name);
-  if (Kind() != BindingKind::Structure) return MemberOfNewStructure(name);
-  const BindingMemberKey key(name);
-  // Structures built alike take their names in one order: where a name's
-  // member went last time is a guess that spares the search when it holds.
+// Structures built alike take their names in one order: where a name's
+// member went last time is a guess that spares the search when it holds.
+// A name met for the first time (or again after its slot was taken) is
+// interned and listed first, out of line.
+inline BindingProperty& BindingProperty::MemberOfRecentName(const BindingMemberKey& key) {
   if (RecentMemberNames::Entry* recent = heap_->RecentName(key.text, key.prefix)) {
     uint32_t position = recent->position;
     BindingProperty& member = payload_.members->FindOrInsertInterned(*recent->record, *heap_, position);
     recent->position = position;
     return member;
   }
-  return payload_.members->FindOrInsert(key, *heap_);
+  return MemberListingName(key);
+}
+
+BindingProperty& BindingProperty::MemberListingName(const BindingMemberKey& key) {
+  const InternedString* record = heap_->Intern(key.text);
+  RecentMemberNames::Entry* recent = heap_->ListRecentName(record);
+  uint32_t position = RecentMemberNames::kNoPosition;
+  try {
+    BindingProperty& member = payload_.members->FindOrInsertInterned(*record, *heap_, position);
+    heap_->Release(record);
+    if (recent != nullptr) recent->position = position;
+    return member;
+  } catch (...) {
+    heap_->Release(record);
+    throw;
+  }
+}
+
+BindingProperty& BindingProperty::Member(std::string_view name) {
+  name = BeforeNul(name);
+  if (Kind() != BindingKind::Structure) return MemberOfNewStructure(name);
+  const BindingMemberKey key(name);
+  // Small trees (conversions, requests) never list names.
+  if (!heap_->ListsRecentNames()) return payload_.members->FindOrInsert(key, *heap_);
+  return MemberOfRecentName(key);
 }
 
 BindingProperty& BindingProperty::Member(const char* name) { return Member(BeforeNul(name)); }

@@ -46,16 +46,18 @@ class RecentMemberNames {
     entry = &slots_[slot ^ 1];
     return entry->record != nullptr && Holds(*entry->record, name, prefix) ? entry : nullptr;
   }
-  // Lists `record` (not the empty record) in its slot with no position yet,
-  // moving the name there to the slot's pair and dropping the pair's; makes
-  // the table once enough names have been interned.
-  void Remember(InternedString* record) {
-    if (slots_ == nullptr && namesBeforeTable_ != 0) {
-      --namesBeforeTable_;
-      return;
-    }
-    List(record);
+  // Whether names are to be found and listed here: once the table exists,
+  // or once enough names have been met to make it.
+  [[nodiscard]] bool Lists() {
+    if (slots_ != nullptr || namesBeforeTable_ == 0) return true;
+    --namesBeforeTable_;
+    return false;
   }
+  // Lists `record` in its slot with no position yet, moving the name there
+  // to the slot's pair and dropping the pair's; makes the table when it has
+  // none. The entry, or null without memory for the table (or for the empty
+  // record, which is never listed).
+  [[nodiscard]] Entry* List(InternedString* record);
   // Unlists `record`, which is about to be freed.
   void Forget(const InternedString* record) {
     if (slots_ == nullptr) return;
@@ -67,7 +69,6 @@ class RecentMemberNames {
   void Reset();
 
  private:
-  [[gnu::noinline]] void List(InternedString* record);
   static uint64_t Word(const char* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, 8);

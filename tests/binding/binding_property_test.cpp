@@ -233,7 +233,8 @@ TEST(BindingPropertyTest, StructuresBuiltAlikeOrNotHoldTheirOwnNames) {
     return (random >> 16) % bound;
   };
   for (int s = 0; s < 300; ++s) {
-    std::vector<std::string> names(pool.begin(), pool.begin() + 4 + next(static_cast<uint32_t>(pool.size() - 4)));
+    std::vector<std::string> names(pool.begin(),
+                                   pool.begin() + 4 + next(static_cast<uint32_t>(pool.size() - 4)));
     if (s % 5 == 1) std::swap(names[0], names[next(static_cast<uint32_t>(names.size()))]);
     if (s % 7 == 2) names.push_back(names[next(static_cast<uint32_t>(names.size()))]);
     if (s % 11 == 3) std::reverse(names.begin(), names.end());
@@ -252,7 +253,8 @@ TEST(BindingPropertyTest, StructuresBuiltAlikeOrNotHoldTheirOwnNames) {
     for (const auto& [name, value] : expected[s]) wantNames.push_back(name);
     const BindingProperty& structure = root.Element(s);
     ASSERT_EQ(MemberNames(structure), wantNames);
-    for (const auto& [name, value] : expected[s]) EXPECT_EQ(structure.Member(name).GetSigned(), value) << name;
+    for (const auto& [name, value] : expected[s])
+      EXPECT_EQ(structure.Member(name).GetSigned(), value) << name;
   }
   // Every name's record counts each member named by it, and no other.
   for (const std::string& name : pool) {

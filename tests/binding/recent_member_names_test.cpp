@@ -9,34 +9,36 @@
 #include <vector>
 
 #include "binding/binding_heap.h"
+#include "binding/binding_property.h"
 
 namespace zun {
 namespace {
 
-// Records interned in `heap` and then listed until the table exists.
+// A record interned in `heap` and listed, once enough names have been met.
 InternedString* Listed(BindingHeap& heap, RecentMemberNames& names, std::string_view text) {
   auto* record = const_cast<InternedString*>(heap.Intern(text));
-  for (size_t i = 0; i <= RecentMemberNames::kNamesBeforeTable; ++i) names.Remember(record);
+  while (!names.Lists()) {
+  }
+  EXPECT_NE(names.List(record), nullptr);
   return record;
 }
 
-void ReleaseAll(BindingHeap& heap, const std::vector<const InternedString*>& records) {
-  for (const InternedString* record : records) heap.Release(record);
-}
-
-TEST(RecentMemberNamesTest, NothingIsListedBeforeEnoughNames) {
+TEST(RecentMemberNamesTest, NamesAreListedOnlyOnceEnoughHaveBeenMet) {
   BindingHeap heap;
   RecentMemberNames names;
-  auto* record = const_cast<InternedString*>(heap.Intern("screen_name"));
-  for (size_t i = 0; i < RecentMemberNames::kNamesBeforeTable; ++i) names.Remember(record);
+  for (size_t i = 0; i < RecentMemberNames::kNamesBeforeTable; ++i) EXPECT_FALSE(names.Lists()) << i;
+  EXPECT_TRUE(names.Lists());
   EXPECT_EQ(names.Find("screen_name", OrderPrefix("screen_name")), nullptr);
-  names.Remember(record);
-  const RecentMemberNames::Entry* entry = names.Find("screen_name", OrderPrefix("screen_name"));
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->record, record);
-  EXPECT_EQ(entry->position, RecentMemberNames::kNoPosition) << "a name listed anew has no guess";
+  auto* record = const_cast<InternedString*>(heap.Intern("screen_name"));
+  RecentMemberNames::Entry* listed = names.List(record);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(names.Find("screen_name", OrderPrefix("screen_name")), listed);
+  EXPECT_EQ(listed->record, record);
+  EXPECT_EQ(listed->position, RecentMemberNames::kNoPosition) << "a name listed anew has no guess";
+  EXPECT_EQ(names.List(const_cast<InternedString*>(&kEmptyInternedString)), nullptr);
   names.Reset();
   EXPECT_EQ(names.Find("screen_name", OrderPrefix("screen_name")), nullptr) << "a reset table starts over";
+  EXPECT_FALSE(names.Lists());
   heap.Release(record);
 }
 
@@ -48,10 +50,10 @@ TEST(RecentMemberNamesTest, OnlyTheSameTextIsFound) {
     const char* asked;
   };
   const Row rows[] = {
-      {"profile_link_color", "profile_text_color"},            // last word differs
+      {"profile_link_color", "profile_text_color"},                  // last word differs
       {"abcdefgh_MIDDLE01_tailtail", "abcdefgh_MIDDLE02_tailtail"},  // only a middle word
-      {"abcdefghi", "abcdefghj"},                                // one byte past the prefix
-      {"abcdefgh_a", "abcdefgh_b"},                              // tail overlapping the prefix
+      {"abcdefghi", "abcdefghj"},                                    // one byte past the prefix
+      {"abcdefgh_a", "abcdefgh_b"},                                  // tail overlapping the prefix
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.listed);
@@ -80,7 +82,7 @@ TEST(RecentMemberNamesTest, ForgottenRecordsAreNotFound) {
 }
 
 // Names of every length up to 40, many sharing their first eight bytes and
-// their length, interned round after round as a tree's members would be.
+// their length, given round after round to structures of one tree.
 std::vector<std::string> MemberNames() {
   std::vector<std::string> names;
   for (size_t length = 1; length <= 40; ++length) {
@@ -94,47 +96,48 @@ std::vector<std::string> MemberNames() {
   return names;
 }
 
-TEST(RecentMemberNamesTest, HeapCountsNamesExactlyAndGivesTheInternTablesRecord) {
-  BindingHeap heap;
+TEST(RecentMemberNamesTest, MembersCountTheInternTablesRecordExactly) {
   const std::vector<std::string> names = MemberNames();
   constexpr size_t kRounds = 3;
-  std::vector<const InternedString*> counts;
+  BindingProperty root;
   for (size_t round = 0; round < kRounds; ++round) {
-    for (const std::string& name : names) counts.push_back(heap.InternName(name, OrderPrefix(name)));
+    BindingProperty& structure = root.Append();
+    structure.MakeStructure();
+    for (const std::string& name : names) structure.Member(name).SetSigned(static_cast<int64_t>(round));
   }
-  for (size_t i = 0; i < counts.size(); ++i) {
-    const std::string& name = names[i % names.size()];
-    ASSERT_EQ(counts[i], heap.FindInterned(name)) << name;
-    EXPECT_EQ(counts[i]->View(), name);
+  ASSERT_NE(root.Heap(), nullptr);
+  EXPECT_EQ(root.Heap()->InternedCount(), names.size());
+  for (const std::string& name : names) {
+    const InternedString* record = root.Heap()->FindInterned(name);
+    ASSERT_NE(record, nullptr) << name;
+    EXPECT_EQ(record->refCount, kRounds) << name;
+    for (size_t round = 0; round < kRounds; ++round) {
+      EXPECT_EQ(root.Element(round).Member(name).GetSigned(), static_cast<int64_t>(round)) << name;
+    }
   }
-  EXPECT_EQ(heap.InternedCount(), names.size());
-  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(counts[i]->refCount, kRounds) << names[i];
-  ReleaseAll(heap, counts);
-  EXPECT_EQ(heap.InternedCount(), 0u);
 }
 
-// A freed record's block serves the next record of its size: the table must
-// not lead to it under the old name.
+// A freed name's block serves the next record of its size: the list must not
+// lead to it under the old name.
 TEST(RecentMemberNamesTest, FreedNameIsInternedAnew) {
-  BindingHeap heap;
-  std::vector<const InternedString*> counts;
-  for (const std::string& name : MemberNames()) counts.push_back(heap.InternName(name, OrderPrefix(name)));
+  BindingProperty root;
+  BindingProperty& big = root.Member("big");
+  for (const std::string& name : MemberNames()) (void)big.Member(name);
   const std::string freed = "in_reply_to_status_id";
-  const InternedString* first = heap.InternName(freed, OrderPrefix(freed));
-  ASSERT_EQ(heap.InternName(freed, OrderPrefix(freed)), first);
-  heap.Release(first);
-  heap.Release(first);
-  ASSERT_EQ(heap.FindInterned(freed), nullptr);
-  const InternedString* reuse = heap.Intern("in_reply_to_status_ix");  // same size
-  const InternedString* again = heap.InternName(freed, OrderPrefix(freed));
-  EXPECT_EQ(again->View(), freed);
-  EXPECT_EQ(again->refCount, 1u);
-  EXPECT_EQ(reuse->View(), "in_reply_to_status_ix");
-  EXPECT_EQ(reuse->refCount, 1u);
-  heap.Release(again);
-  heap.Release(reuse);
-  ReleaseAll(heap, counts);
-  EXPECT_EQ(heap.InternedCount(), 0u);
+  (void)root.Member("short").Member(freed);
+  (void)root.Member("short").Member(freed);  // listed by now
+  root.Member("short").SetSigned(1);         // frees the name's record
+  ASSERT_EQ(root.Heap()->FindInterned(freed), nullptr);
+  root.Member("reuse").SetString("in_reply_to_status_ix");  // a record of the same size
+  BindingProperty& again = root.Member("again");
+  again.MakeStructure();
+  (void)again.Member(freed);
+  const InternedString* record = root.Heap()->FindInterned(freed);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->refCount, 1u);
+  EXPECT_EQ((*again.Members().begin()).name, freed);
+  EXPECT_EQ(root.Member("reuse").GetString(), "in_reply_to_status_ix");
+  EXPECT_EQ(root.Heap()->FindInterned("in_reply_to_status_ix")->refCount, 1u);
 }
 
 }  // namespace
