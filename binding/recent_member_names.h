@@ -1,4 +1,4 @@
-// The member names a heap interned of late, found by their length and their
+// The member names a heap met of late, found by their length and their
 // first and last eight bytes: a name met again is counted without hashing all
 // of it and probing the intern table. Small trees never pay for the table.
 #pragma once
@@ -26,7 +26,7 @@ class RecentMemberNames {
   };
 
   static constexpr size_t kSlotBits = 9;
-  // Names interned before the table is made: trees with fewer never make it.
+  // Names met before the table is made: trees with fewer never make it.
   static constexpr size_t kNamesBeforeTable = 64;
   // No guess: past the end of any structure's leaf.
   static constexpr uint32_t kNoPosition = UINT32_MAX;
@@ -37,7 +37,7 @@ class RecentMemberNames {
   RecentMemberNames& operator=(const RecentMemberNames&) = delete;
 
   // The entry of `name` (whose OrderPrefix is `prefix`) if it is listed;
-  // no count is taken. Valid until the next Remember or Forget.
+  // no count is taken. Valid until the next List or Forget.
   [[nodiscard]] Entry* Find(std::string_view name, uint64_t prefix) const {
     if (slots_ == nullptr) return nullptr;
     const size_t slot = SlotOf(name, prefix);
