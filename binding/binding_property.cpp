@@ -287,8 +287,10 @@ const BindingProperty& BindingProperty::Element(size_t index) const {
 
 // Structures built alike take their names in one order: where a name's
 // member went last time is a guess that spares the search when it holds.
-// A name met for the first time (or again after its slot was taken) is
-// interned and listed first, out of line.
+// `key` is the name as given: a listed record holds no NUL (names are cut
+// before they are listed), so a name equal to it has none either, and only
+// a name not listed needs the scan. Such a name (met for the first time, or
+// again after its slot was taken) is interned and listed first, out of line.
 inline BindingProperty& BindingProperty::MemberOfRecentName(const BindingMemberKey& key) {
   if (RecentMemberNames::Entry* recent = heap_->RecentName(key.text, key.prefix)) {
     uint32_t position = recent->position;
@@ -296,7 +298,7 @@ inline BindingProperty& BindingProperty::MemberOfRecentName(const BindingMemberK
     recent->position = position;
     return member;
   }
-  return MemberListingName(key);
+  return MemberListingName(BindingMemberKey(BeforeNul(key.text)));
 }
 
 BindingProperty& BindingProperty::MemberListingName(const BindingMemberKey& key) {
@@ -315,12 +317,12 @@ BindingProperty& BindingProperty::MemberListingName(const BindingMemberKey& key)
 }
 
 BindingProperty& BindingProperty::Member(std::string_view name) {
+  // Small trees (conversions, requests) never list names.
+  if (Kind() == BindingKind::Structure && heap_->ListsRecentNames())
+    return MemberOfRecentName(BindingMemberKey(name));
   name = BeforeNul(name);
   if (Kind() != BindingKind::Structure) return MemberOfNewStructure(name);
-  const BindingMemberKey key(name);
-  // Small trees (conversions, requests) never list names.
-  if (!heap_->ListsRecentNames()) return payload_.members->FindOrInsert(key, *heap_);
-  return MemberOfRecentName(key);
+  return payload_.members->FindOrInsert(BindingMemberKey(name), *heap_);
 }
 
 BindingProperty& BindingProperty::Member(const char* name) { return Member(BeforeNul(name)); }

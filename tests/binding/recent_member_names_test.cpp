@@ -117,6 +117,24 @@ TEST(RecentMemberNamesTest, MembersCountTheInternTablesRecordExactly) {
   }
 }
 
+// Listed names are compared as given: a name with a NUL must still be cut
+// there, whether what comes before it is listed or not.
+TEST(RecentMemberNamesTest, NamesAreCutAtNulOnceListedToo) {
+  const std::vector<std::string> names = MemberNames();
+  BindingProperty root;
+  root.MakeStructure();
+  for (const std::string& name : names) (void)root.Member(name);
+  const std::string listed = names[60];  // met twice below: listed by the first
+  root.Member(listed).SetSigned(1);
+  root.Member(listed + std::string(1, '\0') + "tail").SetSigned(2);
+  root.Member(std::string_view("fresh_name\0tail", 15)).SetSigned(3);
+  root.Member(std::string_view("fresh_name\0other", 16)).SetSigned(4);
+  EXPECT_EQ(root.Size(), names.size() + 1);
+  EXPECT_EQ(root.Member(listed).GetSigned(), 2);
+  EXPECT_EQ(root.Member("fresh_name").GetSigned(), 4);
+  EXPECT_EQ(root.Heap()->FindInterned("fresh_name")->refCount, 1u);
+}
+
 // A freed name's block serves the next record of its size: the list must not
 // lead to it under the old name.
 TEST(RecentMemberNamesTest, FreedNameIsInternedAnew) {
