@@ -18,10 +18,9 @@ RecentMemberNames::Entry* RecentMemberNames::List(InternedString* record) {
   return &slots_[slot];
 }
 
-void RecentMemberNames::Reset() {
+void RecentMemberNames::FreeTable() {
   delete[] slots_;
   slots_ = nullptr;
-  namesBeforeTable_ = kNamesBeforeTable;
 }
 
 }  // namespace zun

@@ -66,9 +66,14 @@ class RecentMemberNames {
     if (slots_[slot ^ 1].record == record) slots_[slot ^ 1].record = nullptr;
   }
   // Frees the table: the tree's records are gone, or the heap goes spare.
-  void Reset();
+  // Most heaps (small trees) have none: nothing to call then.
+  void Reset() {
+    if (slots_ != nullptr) FreeTable();
+    namesBeforeTable_ = kNamesBeforeTable;
+  }
 
  private:
+  void FreeTable();
   static uint64_t Word(const char* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, 8);
