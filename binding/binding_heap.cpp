@@ -72,6 +72,7 @@ void BindingHeap::FreeLargeBlocks() {
 // Records are blocks or large blocks as well, so emptying the table is all
 // that is left of them.
 void BindingHeap::ReleaseTree() {
+  recentNames_.Reset();
   FreeLargeBlocks();
   blocks_.ReleaseAll();
   medium_.ReleaseAll();
@@ -106,6 +107,7 @@ void BindingHeap::KeepAsSpare(BindingHeap* heap) {
     delete heap;
     return;
   }
+  heap->recentNames_.Reset();
   // A large table is not kept: the next tree may be small.
   if (heap->slotCount_ > kSpareSlots) {
     delete[] heap->slots_;
@@ -206,6 +208,7 @@ void BindingHeap::Release(const InternedString* record) {
   // Records are created mutable by this heap; callers only hold const views.
   auto* owned = const_cast<InternedString*>(record);
   if (--owned->refCount != 0) return;
+  recentNames_.Forget(owned);
   const size_t mask = slotCount_ - 1;
   size_t slot = owned->tableHash & mask;
   while (slots_[slot].record != owned) slot = (slot + 1) & mask;

@@ -10,6 +10,7 @@
 #include "binding/block_allocator.h"
 #include "binding/interned_string.h"
 #include "binding/medium_block_arena.h"
+#include "binding/recent_member_names.h"
 
 namespace zun {
 
@@ -36,6 +37,21 @@ class BindingHeap {
   // The record of `text` (taken as given, NULs included), counted once more.
   // The empty text gives the shared empty record. Copies nothing on a hit.
   [[nodiscard]] const InternedString* Intern(std::string_view text);
+  // Member names recur across the structures of a tree: the heap lists
+  // those met of late (see RecentMemberNames). The entry of `name` (whose
+  // OrderPrefix is `prefix`), no count taken; null when not listed.
+  [[nodiscard]] RecentMemberNames::Entry* RecentName(std::string_view name, uint64_t prefix) {
+    return recentNames_.Find(name, prefix);
+  }
+  // Whether member names go through the list: once it exists, or once
+  // enough names have been met to make it.
+  [[nodiscard]] bool ListsRecentNames() { return recentNames_.Lists(); }
+  // Lists `record`, a record of this heap; the entry, or null if it cannot
+  // be listed.
+  [[nodiscard]] RecentMemberNames::Entry* ListRecentName(const InternedString* record) {
+    // Records are created mutable by this heap; callers only hold const views.
+    return record == &kEmptyInternedString ? nullptr : recentNames_.List(const_cast<InternedString*>(record));
+  }
   // One more count of a record of this heap (or of the empty record).
   const InternedString* Retain(const InternedString* record) {
     if (record != &kEmptyInternedString) ++const_cast<InternedString*>(record)->refCount;
@@ -116,6 +132,7 @@ class BindingHeap {
   size_t count_ = 0;
   LargeHeader* large_ = nullptr;  // every large block, newest first
   size_t blobs_ = 0;
+  RecentMemberNames recentNames_;
 };
 
 }  // namespace zun

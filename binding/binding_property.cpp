@@ -31,7 +31,7 @@ bool HasZeroByte(uint64_t word) {
 
 // Member names and most strings are short: scanning them inline is cheaper
 // than the call to memchr, which only pays off for longer texts.
-std::string_view BeforeNul(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view BeforeNul(std::string_view text) {
   constexpr size_t kInlineScan = 32;
   if (text.size() > kInlineScan) return text.substr(0, text.find('\0'));
   // Eight bytes at a time (the last word overlapping the one before); only
@@ -285,7 +285,41 @@ const BindingProperty& BindingProperty::Element(size_t index) const {
   return payload_.elements->data[index];
 }
 
+// Structures built alike take their names in one order: where a name's
+// member went last time is a guess that spares the search when it holds.
+// `key` is the name as given: a listed record holds no NUL (names are cut
+// before they are listed), so a name equal to it has none either, and only
+// a name not listed needs the scan. Such a name (met for the first time, or
+// again after its slot was taken) is interned and listed first, out of line.
+inline BindingProperty& BindingProperty::MemberOfRecentName(const BindingMemberKey& key) {
+  if (RecentMemberNames::Entry* recent = heap_->RecentName(key.text, key.prefix)) {
+    uint32_t position = recent->position;
+    BindingProperty& member = payload_.members->FindOrInsertInterned(*recent->record, *heap_, position);
+    recent->position = position;
+    return member;
+  }
+  return MemberListingName(BindingMemberKey(BeforeNul(key.text)));
+}
+
+BindingProperty& BindingProperty::MemberListingName(const BindingMemberKey& key) {
+  const InternedString* record = heap_->Intern(key.text);
+  RecentMemberNames::Entry* recent = heap_->ListRecentName(record);
+  uint32_t position = RecentMemberNames::kNoPosition;
+  try {
+    BindingProperty& member = payload_.members->FindOrInsertInterned(*record, *heap_, position);
+    heap_->Release(record);
+    if (recent != nullptr) recent->position = position;
+    return member;
+  } catch (...) {
+    heap_->Release(record);
+    throw;
+  }
+}
+
 BindingProperty& BindingProperty::Member(std::string_view name) {
+  // Small trees (conversions, requests) never list names.
+  if (Kind() == BindingKind::Structure && heap_->ListsRecentNames())
+    return MemberOfRecentName(BindingMemberKey(name));
   name = BeforeNul(name);
   if (Kind() != BindingKind::Structure) return MemberOfNewStructure(name);
   return payload_.members->FindOrInsert(BindingMemberKey(name), *heap_);

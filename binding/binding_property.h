@@ -37,6 +37,7 @@ struct BindingEnumPayload {
 
 struct BindingElements;
 struct BindingMembers;
+struct BindingMemberKey;
 template <typename Value>
 class BindingMemberRange;
 
@@ -206,6 +207,8 @@ class alignas(8) BindingProperty {
   void StoreString(std::string_view textBeforeNul);
   void Reallocate(size_t capacity);
   BindingProperty& MemberOfNewStructure(std::string_view name);
+  [[gnu::always_inline]] inline BindingProperty& MemberOfRecentName(const BindingMemberKey& key);
+  [[gnu::noinline]] BindingProperty& MemberListingName(const BindingMemberKey& key);
   // A collection's header, made with its first element: until then an empty
   // collection holds none.
   BindingElements& ElementStorage();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,56 @@ TEST(BindingPropertyTest, ManyMembersKeepOrderAndLookupAcrossSharedBeginnings) {
   EXPECT_EQ(value.Size(), names.size()) << "writing an existing name inserts nothing";
   (void)value.Member("abcdefghi");
   EXPECT_EQ(value.Size(), names.size());
+}
+
+// Many structures of one tree take names from one pool: most in the order
+// of the structure before (where a member went last time is guessed), some
+// reordered, shortened, grown past one leaf or repeating a name. Each must
+// hold exactly its own names in byte order, each with the value set last.
+TEST(BindingPropertyTest, StructuresBuiltAlikeOrNotHoldTheirOwnNames) {
+  std::vector<std::string> pool;
+  for (int i = 0; i < 48; ++i) pool.push_back((i % 3 == 0 ? "profile_" : "n") + std::to_string(i * 7 % 48));
+  BindingProperty root;
+  std::vector<std::map<std::string, int64_t>> expected;
+  uint32_t random = 12345;
+  auto next = [&random](uint32_t bound) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 16) % bound;
+  };
+  for (int s = 0; s < 300; ++s) {
+    std::vector<std::string> names(pool.begin(),
+                                   pool.begin() + 4 + next(static_cast<uint32_t>(pool.size() - 4)));
+    if (s % 5 == 1) std::swap(names[0], names[next(static_cast<uint32_t>(names.size()))]);
+    if (s % 7 == 2) names.push_back(names[next(static_cast<uint32_t>(names.size()))]);
+    if (s % 11 == 3) std::reverse(names.begin(), names.end());
+    BindingProperty& structure = root.Append();
+    structure.MakeStructure();
+    std::map<std::string, int64_t>& want = expected.emplace_back();
+    for (const std::string& name : names) {
+      const int64_t value = static_cast<int64_t>(want.size() * 1000 + name.size());
+      structure.Member(name).SetSigned(value);
+      want[name] = value;
+    }
+  }
+  for (size_t s = 0; s < expected.size(); ++s) {
+    SCOPED_TRACE(s);
+    std::vector<std::string> wantNames;
+    for (const auto& [name, value] : expected[s]) wantNames.push_back(name);
+    const BindingProperty& structure = root.Element(s);
+    ASSERT_EQ(MemberNames(structure), wantNames);
+    for (const auto& [name, value] : expected[s])
+      EXPECT_EQ(structure.Member(name).GetSigned(), value) << name;
+  }
+  // Every name's record counts each member named by it, and no other.
+  for (const std::string& name : pool) {
+    uint32_t members = 0;
+    for (const auto& want : expected) members += want.count(name) != 0 ? 1u : 0u;
+    const InternedString* record = Interned(root, name);
+    ASSERT_EQ(record != nullptr, members != 0) << name;
+    if (record != nullptr) {
+      EXPECT_EQ(record->refCount, members) << name;
+    }
+  }
 }
 
 TEST(BindingPropertyTest, ReadingAMissingMemberDoesNotAddIt) {
